@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include "reports/WelcomeWizard.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace quorl {
+
+// The customers' e-mail addresses that are not empty, in the order they were entered,
+// joined by ", ": one line, ready for the address line of a mail program.
+QString mailingListText();
+
+// Writes mailingListText() and CR LF into the file, as Windows-1252. The file appears
+// only whole; false, with the reason in *error, when it could not be written.
+bool writeMailingList(const QString &localPath, QString *error = nullptr);
+
+// The three-page wizard that writes the customers' e-mail addresses into a file.
+class frmWizardMailList : public WelcomeWizard
+{
+    Q_OBJECT
+
+public:
+    explicit frmWizardMailList(QWidget *parent = nullptr);
+
+    QLineEdit *txtFileName = nullptr;
+    QPushButton *cmdBrowse = nullptr;
+
+public slots:
+    void cmdBrowse_Click();
+
+protected:
+    bool mayLeave(int page) override;
+    bool finish() override;
+};
+
+} // namespace quorl
