@@ -107,6 +107,7 @@ bool GuardedFileWriter::commit()
     if (::renameat(m_folder, m_temporaryName.constData(), m_folder, m_name.constData()) != 0)
         return failWithSystemError();
     m_temporaryName.clear();
+    m_placed = true;
     return true;
 }
 

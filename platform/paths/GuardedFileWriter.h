@@ -27,8 +27,11 @@ public:
     bool open();
     bool write(const QByteArray &bytes);
     // Puts the file in place. False when a write failed, the target is refused now,
-    // or the rename failed.
+    // or the rename failed; and when the disk reported an error after the rename,
+    // which isInPlace() then tells apart.
     bool commit();
+    // True once the new file took the target's name: a later error does not undo that.
+    bool isInPlace() const { return m_placed; }
 
     // Why the last step failed: the guard's message naming the file, or the system's.
     QString errorString() const;
@@ -45,6 +48,7 @@ private:
     int m_folder = -1;
     int m_file = -1;
     bool m_failed = false;
+    bool m_placed = false;
     QString m_error;
 };
 
