@@ -1,5 +1,12 @@
 #include "core/frmViewEventLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 #include <QFile>
@@ -8,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include "core/MDIMain.h"
 #include "core/modEventLog.h"
@@ -29,39 +37,93 @@ constexpr int kBottomMargin = 40;
 
 } // namespace
 
+namespace {
+
+QString tooLarge(const QString &localPath)
+{
+    return QStringLiteral("\"%1\" is larger than %2 MB, more than any day's log holds, and is not shown.")
+        .arg(localPath)
+        .arg(kTraceLogLimit / (1024 * 1024));
+}
+
+QString unreadable(const QString &localPath, const QString &reason)
+{
+    return QStringLiteral("\"%1\" cannot be read: %2").arg(localPath, reason);
+}
+
+// The file's bytes, read from the very file that was looked at: opened without
+// waiting (a pipe put there meanwhile would wait for a writer), a plain file, and
+// never more than the limit, even when it grows while it is read. "" when read, else
+// why not, naming the file.
+QString readBounded(const QString &localPath, QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(localPath);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(localPath, QString::fromLocal8Bit(std::strerror(errno)));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0)
+        return unreadable(localPath, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(opened.st_mode))
+        return QStringLiteral("\"%1\" is not a plain file (a folder, device or pipe) and cannot be read.").arg(localPath);
+    if (opened.st_size > kTraceLogLimit)
+        return tooLarge(localPath);
+    // What is there now, plus a byte to tell a file that grew past the limit.
+    bytes.resize(qsizetype(opened.st_size) + 1);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(localPath, QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            break;
+        got += n;
+        if (got == bytes.size() && got <= kTraceLogLimit)
+            bytes.resize(std::min<qsizetype>(kTraceLogLimit + 1, bytes.size() * 2));
+    }
+    bytes.truncate(got);
+    if (got > kTraceLogLimit)
+        return tooLarge(localPath);
+    return QString();
+}
+
+// The lines of the log as the text box shows them, each ended by "\n", the last one too.
+QString shownLines(const QByteArray &bytes)
+{
+    QString content = text::fromAnsi(bytes);
+    content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!content.isEmpty() && !content.endsWith(QLatin1Char('\n')))
+        content += QLatin1Char('\n');
+    return content;
+}
+
+} // namespace
+
 QString traceLogRefusal(const QString &localPath)
 {
     const QString refusal = paths::readRefusal(localPath);
     if (!refusal.isEmpty())
         return refusal;
     if (QFileInfo(localPath).size() > kTraceLogLimit)
-        return QStringLiteral("\"%1\" is larger than %2 MB, more than any day's log holds, and is not shown.")
-            .arg(localPath)
-            .arg(kTraceLogLimit / (1024 * 1024));
+        return tooLarge(localPath);
     return QString();
 }
 
-bool readLogText(const QString &localPath, QString &text)
+bool readLogText(const QString &localPath, QString &text, QString *error)
 {
     // Read-only and without a lock, so the program's own appends go on meanwhile;
     // a line being written at this moment may show in part.
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const QString failure = readBounded(localPath, bytes);
+    if (error)
+        *error = failure;
+    if (!failure.isEmpty())
         return false;
-    // Never more than the limit, even when the file grew after it was looked at.
-    const QByteArray bytes = file.read(kTraceLogLimit + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kTraceLogLimit)
-        return false;
-    QString content = text::fromAnsi(bytes);
-    text.clear();
-    if (content.isEmpty())
-        return true;
-    content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (content.endsWith(QLatin1Char('\n')))
-        content.chop(1);
-    for (const QString &line : content.split(QLatin1Char('\n')))
-        text += line + QStringLiteral("\r\n");
+    text = shownLines(bytes).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return true;
 }
 
@@ -115,13 +177,15 @@ bool frmViewEventLog::load()
             ui::MsgBox(refusal, ui::vbExclamation, windowTitle());
             return false;
         }
-        QString content;
-        if (!readLogText(chosen, content)) {
-            logError(QStringLiteral("frmViewEventLog.Display"), QStringLiteral("Could not read ") + chosen);
+        QByteArray bytes;
+        const QString failure = readBounded(chosen, bytes);
+        if (!failure.isEmpty()) {
+            logError(QStringLiteral("frmViewEventLog.Display"), failure);
+            ui::MsgBox(failure, ui::vbExclamation, windowTitle());
             return false;
         }
         // The box breaks its lines itself; a CR left in would show as a stray mark.
-        txtEvent->setPlainText(content.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        txtEvent->setPlainText(shownLines(bytes));
         return true;
     } catch (const std::exception &failure) {
         logError(QStringLiteral("frmViewEventLog.Display"), failure);

@@ -11,19 +11,20 @@ namespace quorl {
 inline constexpr const char *kTraceLogDialogTitle = "Open Trace Log File";
 inline constexpr const char *kTraceLogFilter = "All Files (*.*)|*.*| Log Files (*.log)|*.log|";
 
-// The largest file the viewer shows. A day's event log stays far below it; a larger
-// file would be read whole into memory and into the text box.
-inline constexpr qint64 kTraceLogLimit = 64 * 1024 * 1024;
+// The largest file the viewer shows. A busy day's event log stays far below it; a
+// larger file would take the text box more than a couple of seconds to show.
+inline constexpr qint64 kTraceLogLimit = 4 * 1024 * 1024;
 
 // Why a file chosen in the viewer is not read, as a message that names it: no plain
 // file (a pipe, device or folder), or larger than kTraceLogLimit. "" when it may be.
 QString traceLogRefusal(const QString &localPath);
 
 // The text of a log file as the viewer shows it: every line followed by CR LF, the
-// last one too. Reads what is there now, also while the program goes on
-// appending to the file. False when the file cannot be opened or read, or has grown
-// past kTraceLogLimit.
-bool readLogText(const QString &localPath, QString &text);
+// last one too. Reads what is there now, also while the program goes on appending
+// to the file, from the very file opened (never a pipe or device put there). False
+// when the file cannot be opened or read, or is (or grows while read) larger than
+// kTraceLogLimit; *error then says why, naming the file.
+bool readLogText(const QString &localPath, QString &text, QString *error = nullptr);
 
 // "View Event Log File": asks for a log file, starting in the trace folder, and
 // shows it whole. It only displays; nothing is written.
@@ -37,7 +38,7 @@ public:
     // Asks for the file and shows it modally; returns when the window has closed,
     // at once when the user cancels or the file cannot be read. A choice that is no
     // plain file (a pipe, device or folder) or is too large for a log is refused with
-    // a message, unopened.
+    // a message, unopened; so is a file that cannot be read.
     void Display();
     // Display without the modal loop: true when a file was chosen and loaded.
     bool load();

@@ -211,7 +211,7 @@ QString readRefusal(const QString &path)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_type type = fs::status(fsPath(resolve(path)), error).type();
+    const fs::file_type type = fs::status(fsPath(resolveForOpen(path)), error).type();
     if (type == fs::file_type::regular || type == fs::file_type::not_found || type == fs::file_type::none)
         return QString();
     return QStringLiteral("\"%1\" is not a plain file (a folder, device or pipe) and cannot be read.").arg(path);

@@ -1,6 +1,7 @@
 #include "platform/paths/Paths.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,11 @@ bool hasDrive(const QString &path)
 // asked with the folder's path as it stands (QDir would fold its ".." by text).
 QString matchEntry(const QString &folder, const QString &name)
 {
+    // The exact name is one look-up; only another spelling needs the whole folder read.
+    struct stat exact;
+    const QString joined = folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    if (::lstat(QFile::encodeName(joined).constData(), &exact) == 0)
+        return name;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return QString();

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -58,6 +60,35 @@ QMessageBox::Icon iconFor(int buttons)
     }
 }
 
+// Icons and type names told by the file's name alone. Qt's own provider reads a file
+// to learn its type, on the window's thread when a name is typed, and a file whose
+// read never returns ("/proc/kmsg") would hold the program for good.
+class FileTypesByName final : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(info.isRoot() ? Drive : Folder);
+        const QIcon themed = QIcon::fromTheme(mimeTypeOf(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(File) : themed;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        return mimeTypeOf(info).comment();
+    }
+
+private:
+    QMimeType mimeTypeOf(const QFileInfo &info) const
+    {
+        return m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_types;
+};
+
 bool looksWindows(const QString &path)
 {
     return path.contains(QLatin1Char('\\')) || (path.size() >= 2 && path.at(1) == QLatin1Char(':'));
@@ -100,7 +131,9 @@ QString QtFileDialogService::show(const FileDialogRequest &request)
 {
     if (!haveWidgets())
         return QString();
+    FileTypesByName types;
     QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setIconProvider(&types);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.save)
         dialog.setFileMode(QFileDialog::AnyFile);

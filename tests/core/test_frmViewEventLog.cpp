@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <ostream>
 #include <string>
 
@@ -68,16 +70,17 @@ TEST_F(TraceViewerTest, EveryLineOfTheFileIsShownWithItsLineBreak)
     }
 }
 
-TEST_F(TraceViewerTest, CancelOrAnUnreadableFileShowsNoWindowAndNoMessage)
+TEST_F(TraceViewerTest, CancelShowsNothingAndAFileGoneMeanwhileIsToldByName)
 {
     for (const QString &answer : {QString(), worldDir() + QStringLiteral("/missing.log")}) {
         SCOPED_TRACE(answer.toStdString());
         expectFileDialog(answer);
+        if (!answer.isEmpty())
+            expectMessage(answer, ui::vbOK);
         frmViewEventLog viewer;
         EXPECT_FALSE(viewer.load());
         EXPECT_FALSE(viewer.isVisible());
     }
-    EXPECT_TRUE(messages().isEmpty());
 }
 
 // A pipe opened for reading waits for a writer that never comes; none of these is
@@ -111,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoPlainFileCase{"Fifo", [](const QString &path) { return (makeFifo(path), true); }},
                       NoPlainFileCase{"DeviceFile", makeNullDevice},
                       NoPlainFileCase{"Folder", [](const QString &path) { return QDir().mkdir(path); }},
+                      // Root reads it all the same.
+                      NoPlainFileCase{"FileTheUserMayNotRead",
+                                      [](const QString &path) {
+                                          writeFile(path, "[08/12/2026 10:47:00]\r\n");
+                                          return QFile::setPermissions(path, QFileDevice::Permissions()) && ::geteuid() != 0;
+                                      }},
                       // Sparse, so the disk holds next to nothing of it.
                       NoPlainFileCase{"LargerThanAnyDaysLog",
                                       [](const QString &path) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QListView>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "platform/ui/QtServices.h"
 #include "platform/ui/Twips.h"
 #include "support/QuorlTest.h"
+#include "support/TestFiles.h"
 
 namespace quorl {
 namespace {
@@ -293,6 +295,23 @@ TEST_F(QtFileDialog, FiltersMatchWithoutRegardToCase)
     EXPECT_FALSE(matches(first, "events.Log"));
     EXPECT_TRUE(matches(second, "events.Log"));
     EXPECT_FALSE(matches(second, "SPA_08122026.SPA"));
+}
+
+// A file's type is told by its name: reading a file that never answers would hold the window.
+TEST_F(QtFileDialog, TellsTypesByNameWithoutReadingTheFiles)
+{
+    const QString unnamed = worldDir() + "/report";
+    writeFile(unnamed, "%PDF-1.4\n");
+    writeFile(unnamed + ".pdf", "%PDF-1.4\n");
+    QString unnamedType, pdfType;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        unnamedType = dialog->iconProvider()->type(QFileInfo(unnamed));
+        pdfType = dialog->iconProvider()->type(QFileInfo(unnamed + ".pdf"));
+        dialog->reject();
+    });
+    QtFileDialogService().show(FileDialogRequest());
+    EXPECT_FALSE(pdfType.isEmpty());
+    EXPECT_NE(unnamedType, pdfType);
 }
 
 TEST(Twips, FifteenToAPixel)
