@@ -67,6 +67,7 @@ public:
 
 protected:
     void send(const QString &command) { m_process.write((command + QLatin1Char('\n')).toUtf8()); }
+    void flush() { m_process.waitForBytesWritten(1000); }
     void waitForExit() { m_process.waitForFinished(5000); }
     QString nextLine()
     {
@@ -99,6 +100,13 @@ public:
         return nextLine();
     }
     QStringList names() { return ask(QStringLiteral("names")).split(QLatin1Char(',')); }
+    // Sends one command without waiting for its answer, which answer() reads later.
+    void post(const QString &command)
+    {
+        send(command);
+        flush();
+    }
+    QString answer() { return nextLine(); }
 };
 
 // Another program saving one customer after another, each save it was told succeeded
@@ -427,6 +435,9 @@ struct CancelCase {
     // Cancel is clicked once the bar has reached here: the start of the step.
     double barAt;
     bool aborts;
+    bool greyed = false;       // Cancel is greyed when clicked: the restore holds the database
+    bool otherSaves = false;   // another program saves when Cancel is clicked
+    int megabytes = 0;         // the database's size beyond its two customers
 };
 
 void PrintTo(const CancelCase &c, std::ostream *out) { *out << c.name; }
@@ -436,16 +447,29 @@ class CancelDuringStep : public MaintenanceTest, public ::testing::WithParamInte
 TEST_P(CancelDuringStep, AbortsWithEverythingAsItWasUntilTheLiveFileIsWritten)
 {
     addCustomers({"Smith"});
+    if (GetParam().megabytes)
+        DbConnection->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                             "INSERT INTO Customer (Name, Notes) SELECT 'Smith', hex(randomblob(512)) "
+                                             "FROM n")
+                                  .arg(GetParam().megabytes * 1024));
     backupTo(archivePath());
     addCustomers({"Jones"});
     QFile::remove(safetyCopyPath(databasePath()));
     const QByteArray before = readFile(databasePath());
+    const QStringList namesBefore = names();
+    std::optional<OtherInstance> other;
+    if (GetParam().otherSaves)
+        other.emplace(databasePath());
 
     bool clicked = false;
+    bool greyed = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         frmBackup *progress = backupProgressWindow();
         if (!clicked && progress && progress->ctlProgressBar1->Value() >= GetParam().barAt) {
+            greyed = !progress->btnPrekid->isEnabled();
+            if (other)
+                other->post(QStringLiteral("insert Other"));
             progress->btnPrekid->click();
             clicked = true;
         }
@@ -462,13 +486,20 @@ TEST_P(CancelDuringStep, AbortsWithEverythingAsItWasUntilTheLiveFileIsWritten)
         RestoreDatabaseCommand(nullptr);
 
     EXPECT_TRUE(clicked);
+    EXPECT_EQ(greyed, GetParam().greyed);
     EXPECT_EQ(backupProgressWindow(), nullptr);
     if (!GetParam().aborts) {
-        EXPECT_EQ(names(), QStringList{"Smith"});
+        const QStringList restored = namesBefore.mid(0, namesBefore.size() - 1);
+        if (!other) {
+            EXPECT_EQ(names(), restored);
+            return;
+        }
+        EXPECT_EQ(other->answer(), QStringLiteral("ok")) << "the other program's save waited past its busy time";
+        EXPECT_EQ(names(), restored + QStringList{"Other"}) << "the save did not land after the copy-in";
         return;
     }
     EXPECT_TRUE(readFile(databasePath()) == before);
-    EXPECT_EQ(names(), (QStringList{"Smith", "Jones"}));
+    EXPECT_EQ(names(), namesBefore);
     EXPECT_TRUE(hasEvent(backup ? "Database backup performed" : "Database restore performed",
                          QStringLiteral("Aborted\r\n")));
     EXPECT_FALSE(QFile::exists(archivePath("new.SPA")));
@@ -486,8 +517,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CancelCase{"BackupCopy", Command::Backup, kBackupCopyPart.from, true},
                       CancelCase{"RestoreSafetyCopy", Command::Restore, kRestoreSafetyCopyPart.from, true},
                       CancelCase{"RestoreCheck", Command::Restore, kRestoreCheckPart.from, true},
-                      CancelCase{"RestoreBeforeCopyIn", Command::Restore, kRestoreCopyInPart.from, true},
-                      CancelCase{"RestoreCopyInIsNotStopped", Command::Restore, kRestoreCopyInPart.from + 1, false}),
+                      CancelCase{"RestoreHeldBeforeCopyInAsksNothing", Command::Restore, kRestoreCopyInPart.from,
+                                 false, true},
+                      CancelCase{"RestoreCopyInIsNotStopped", Command::Restore, kRestoreCopyInPart.from + 1, false, true},
+                      CancelCase{"RestoreHeldLetsAnotherProgramSaveAfterIt", Command::Restore,
+                                 kRestoreCopyInPart.from, false, true, true},
+                      // The pack runs beside the window: its bar moves, and Cancel is heard.
+                      CancelCase{"BackupPack", Command::Backup, kBackupPackPart.from + 1, true, false, false, 16}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MaintenanceTest, CancelAnsweredNoLetsTheBackupFinish)
