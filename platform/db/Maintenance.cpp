@@ -18,6 +18,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/RunAside.h"
 #include "platform/db/Sqlite.h"
+#include "platform/paths/FolderSync.h"
 
 namespace quorl::db {
 namespace {
@@ -144,6 +145,17 @@ void whileWaiting(const std::function<void()> &work, const StepProgress &progres
 bool committedBeforeTheError(int rc, const QString &livePath)
 {
     return rc == SQLITE_IOERR_DIR_FSYNC && !QFileInfo::exists(livePath + QStringLiteral("-journal"));
+}
+
+// After an error of the commit: the commit is done, and durable when the folder
+// syncs now (a folder its file system cannot sync counts as synced); rethrows every
+// other error, and a failing sync as CommittedWithDiskError.
+void settleCommit(const Error &error, const QString &livePath)
+{
+    if (!committedBeforeTheError(error.code(), livePath))
+        throw error;
+    if (!paths::syncFolderOf(livePath))
+        throw CommittedWithDiskError(livePath, error.code());
 }
 
 // A copy of every page of source's main database into destination's with SQLite's
@@ -594,9 +606,7 @@ void ContentsReplacement::copyIn(const StepProgress &progress)
     try {
         state->copy.run(progress, false);
     } catch (const Error &error) {
-        if (committedBeforeTheError(error.code(), m_livePath))
-            throw CommittedWithDiskError(m_livePath, error.code());
-        throw;
+        settleCommit(error, m_livePath);
     }
 }
 
@@ -624,9 +634,9 @@ void vacuumDatabaseFile(const QString &livePath, const StepProgress &progress)
             const QString what = QStringLiteral("The database \"%1\" cannot be compacted").arg(livePath);
             if (error.isBusy())
                 throw inUseError(what, error.code());
-            if (committedBeforeTheError(error.code(), livePath))
-                throw CommittedWithDiskError(livePath, error.code());
-            throw Error(QStringLiteral("%1: %2").arg(what, error.message()), error.code());
+            if (!committedBeforeTheError(error.code(), livePath))
+                throw Error(QStringLiteral("%1: %2").arg(what, error.message()), error.code());
+            settleCommit(error, livePath);
         }
     };
     runAside(vacuum, [&progress] {
