@@ -158,6 +158,14 @@ void settleCommit(const Error &error, const QString &livePath)
         throw CommittedWithDiskError(livePath, error.code());
 }
 
+// True when the database file's header says it is in WAL mode.
+bool inWalMode(const QString &path)
+{
+    QFile file(path);
+    constexpr int kVersionsAt = 18;   // the write and read versions: 2 for WAL
+    return file.open(QIODevice::ReadOnly) && file.read(kVersionsAt + 2).mid(kVersionsAt) == QByteArray("\x02\x02", 2);
+}
+
 // A copy of every page of source's main database into destination's with SQLite's
 // backup API, in steps, telling progress after each and while a step runs. A lock
 // held by another program is waited for, up to the maintenance limit. Destroyed
@@ -594,8 +602,17 @@ void ContentsReplacement::copyLiveFile(const QString &copyPath, const StepProgre
     // The lock this object holds keeps every other program from the file, and it has
     // written nothing yet: what is on disk is the last commit, readable without a
     // lock. A reader that asked for one would wait for this object's lock for ever.
-    Handle source(m_livePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "nolock=1");
-    copyToNewFile(source.get(), copyPath, progress);
+    std::optional<Handle> source;
+    try {
+        source.emplace(m_livePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "nolock=1");
+    } catch (const Error &error) {
+        // A file in WAL mode is read only through the shared memory of the programs
+        // that have it open, which a reader without locks may not use.
+        if ((error.code() & 0xff) == SQLITE_CANTOPEN && inWalMode(m_livePath))
+            throw inUseError(QStringLiteral("The database cannot be copied to \"%1\"").arg(copyPath), error.code());
+        throw;
+    }
+    copyToNewFile(source->get(), copyPath, progress);
 }
 
 void ContentsReplacement::copyIn(const StepProgress &progress)

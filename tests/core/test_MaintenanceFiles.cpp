@@ -264,12 +264,7 @@ protected:
     // What another instance leaves on the way through kind, that instance then killed.
     void leaveAsAKilledRun(const char *kind)
     {
-        QProcess other;
-        other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorl-test-dbhelper"),
-                    {QStringLiteral("leave"), QLatin1String(kind), databasePath()});
-        EXPECT_TRUE(other.waitForReadyRead(10000) && other.readLine().trimmed() == "ready");
-        other.kill();
-        other.waitForFinished();
+        HelperProcess({QStringLiteral("leave"), QLatin1String(kind), databasePath()}).kill();
     }
     void failWritesTo(const QString &path)
     {
@@ -453,18 +448,13 @@ protected:
 
 TEST_P(LeftoverOfAnotherInstance, IsKeptWhileItRunsAndRemovedOnceItWasKilled)
 {
-    QProcess other;
-    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorl-test-dbhelper"),
-                {QStringLiteral("leave"), QLatin1String(GetParam().kind), databasePath()});
-    ASSERT_TRUE(other.waitForReadyRead(10000));
-    ASSERT_EQ(other.readLine().trimmed(), QByteArray("ready"));
+    HelperProcess other({QStringLiteral("leave"), QLatin1String(GetParam().kind), databasePath()});
     ASSERT_EQ(GetParam().find(*this).size(), 1);
 
     EXPECT_EQ(cleanUp(), 0);
     EXPECT_EQ(GetParam().find(*this).size(), 1) << "removed while its instance runs";
 
     other.kill();
-    other.waitForFinished();
     ASSERT_EQ(GetParam().find(*this).size(), 1) << "the killed instance left nothing to test";
     EXPECT_EQ(cleanUp(), 1);
     EXPECT_TRUE(GetParam().find(*this).isEmpty());

@@ -46,41 +46,6 @@
 namespace quorl {
 namespace {
 
-// The test helper program run in a mode of its own on the same file: another program,
-// as a second instance would be, answering a line at a time.
-class HelperProcess {
-public:
-    HelperProcess(const char *mode, const QString &dbPath)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorl-test-dbhelper"),
-                        {QLatin1String(mode), dbPath});
-        EXPECT_EQ(nextLine(), QStringLiteral("ready"));
-    }
-    ~HelperProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning)
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    HelperProcess(const HelperProcess &) = delete;
-    HelperProcess &operator=(const HelperProcess &) = delete;
-
-protected:
-    void send(const QString &command) { m_process.write((command + QLatin1Char('\n')).toUtf8()); }
-    void flush() { m_process.waitForBytesWritten(1000); }
-    void waitForExit() { m_process.waitForFinished(5000); }
-    QString nextLine()
-    {
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(10000))
-                return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-};
-
 // A second instance holding the file open, reading and writing when asked.
 class OtherInstance : public HelperProcess {
 public:
@@ -776,26 +741,22 @@ TEST_F(MaintenanceTest, CompactKilledAtRandomMomentsLeavesASoundDatabaseWithEver
     const QStringList rows = names();
     DbConnection.reset();
 
-    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/quorl-test-dbhelper");
-    auto startCompact = [&](QProcess &compact) {
-        compact.start(helper, {QStringLiteral("compact"), databasePath()});
-        return compact.waitForReadyRead(10000);   // "start": the compact begins now
-    };
-    QProcess first;
-    ASSERT_TRUE(startCompact(first));
+    const QStringList compact{QStringLiteral("compact"), databasePath()};
     QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(first.waitForFinished(30000));
-    ASSERT_EQ(first.exitCode(), 0);
-    const int fullRun = int(clock.elapsed()) + 1;
+    int fullRun = 0;
+    {
+        HelperProcess first(compact);   // "ready": the compact begins now
+        clock.start();
+        ASSERT_EQ(first.exitCode(30000), 0);
+        fullRun = int(clock.elapsed()) + 1;
+    }
 
     std::mt19937 random(2026);
     for (int round = 0; round < 50; ++round) {
-        QProcess compact;
-        ASSERT_TRUE(startCompact(compact));
-        QThread::msleep(random() % fullRun);
-        compact.kill();
-        compact.waitForFinished();
+        {
+            HelperProcess killed(compact);
+            QThread::msleep(random() % fullRun);
+        }
 
         auto connection = OpenConnection(databasePath(), QString(), 500);
         ASSERT_TRUE(connection) << "round " << round;
