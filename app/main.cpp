@@ -1,15 +1,15 @@
 #include <QApplication>
 
+#include "app/HeapReuse.h"
 #include "core/MDIMain.h"
 #include "core/modDatabase.h"
 #include "core/modMain.h"
-#include "platform/db/HeapReuse.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/TextBoxes.h"
 
 int main(int argc, char *argv[])
 {
-    quorl::db::keepFreedHeapForReuse();
+    quorl::keepFreedHeapForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorl Marina"));
     Q_INIT_RESOURCE(resources);

@@ -12,12 +12,18 @@
 //
 // --database FILE starts from a copy of FILE instead of filling a new database;
 // --gap-only makes one archive, restores it once (leaving a safety copy) and prints
-// only the longest redraw gaps of a second restore and of a compact.
+// only the longest redraw gaps of a backup, a second restore and a compact, each
+// once as it is and once while another connection holds the database exclusively
+// for 7 s (as another copy of the program does in its own restore or compact): past
+// the busy time that one ends saying the database is in use.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -27,6 +33,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include "core/modSpas.h"
 #include "core/modttgz_api.h"
@@ -146,10 +154,36 @@ class SilentMessages final : public quorl::ui::MessageBoxService {
 public:
     int show(const quorl::ui::MessageRequest &request) override
     {
-        if (request.prompt != QLatin1String("Database backuped") && request.prompt != QLatin1String("Database restored"))
+        if (request.prompt != QLatin1String("Database backuped") && request.prompt != QLatin1String("Database restored")
+            && !request.prompt.contains(QLatin1String("in use by another program")))
             fail(QStringLiteral("unexpected message: ") + request.prompt);
         return quorl::ui::vbOK;
     }
+};
+
+// Another connection holding the database exclusively for a while, from its own thread.
+class ExclusiveHolder {
+public:
+    ExclusiveHolder(const QString &db, std::chrono::milliseconds hold)
+    {
+        std::promise<void> held;
+        std::future<void> isHeld = held.get_future();
+        m_thread = std::thread([db, hold, &held] {
+            sqlite3 *handle = nullptr;
+            sqlite3_open_v2(QFile::encodeName(db).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+            if (sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                fail(QStringLiteral("the holder cannot lock the database"));
+            held.set_value();
+            std::this_thread::sleep_for(hold);
+            sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(handle);
+        });
+        isHeld.wait();
+    }
+    ~ExclusiveHolder() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
 };
 
 } // namespace
@@ -200,11 +234,25 @@ int main(int argc, char **argv)
         // The office's second restore: a large old safety copy is there to be replaced.
         if (!quorl::RestoreDatabase(archive, db, QString()).succeeded())
             fail(QStringLiteral("the restore failed"));
-        std::printf("longest redraw gap in a restore: %.1f ms\n", longestRedrawGap([&] {
-            if (!quorl::RestoreDatabase(archive, db, QString()).succeeded())
-                fail(QStringLiteral("the restore failed"));
-        }));
-        std::printf("longest redraw gap in a compact: %.1f ms\n", longestRedrawGap([&] { compact(db); }));
+        const std::vector<std::pair<const char *, std::function<void()>>> commands = {
+            {"backup", [&] { quorl::SpasavanjeExecute(db, archive, -1, QString()); }},
+            {"restore", [&] { quorl::RestoreDatabase(archive, db, QString()); }},
+            {"compact", [&] { quorl::CompactDatabase(db, true); }},
+        };
+        for (const auto &[name, command] : commands) {
+            std::printf("longest redraw gap in a %s: %.1f ms\n", name, longestRedrawGap(command));
+            double gap = 0;
+            double ended = 0;
+            auto start = Clock::now();
+            {
+                const ExclusiveHolder holder(db, std::chrono::seconds(7));
+                start = Clock::now();
+                gap = longestRedrawGap(command);
+                ended = std::chrono::duration<double>(Clock::now() - start).count();
+            }
+            std::printf("  with another connection holding it exclusively for 7 s: %.1f ms (ended after %.1f s)\n",
+                        gap, ended);
+        }
         return 0;
     }
     try {

@@ -15,7 +15,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
-#include "platform/db/HeapReuse.h"
+#include "app/HeapReuse.h"
 #include "platform/db/Recordset.h"
 
 namespace {
@@ -110,7 +110,7 @@ double median(std::vector<double> times)
 int main(int argc, char **argv)
 {
     // As the program starts: a reopened recordset reuses the memory of the one before.
-    quorl::db::keepFreedHeapForReuse();
+    quorl::keepFreedHeapForReuse();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));

@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "platform/paths/FileTargets.h"
+#include "platform/paths/FolderSync.h"
+
 namespace quorl {
 namespace {
 
@@ -100,18 +103,6 @@ QString refusalOfPartialFile(const QString &path)
         .arg(path);
 }
 
-void syncFolderOf(const QString &path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const std::string reason = systemError();
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        throw std::runtime_error("The folder of \"" + path.toStdString() + "\" cannot be written: " + reason);
-}
-
 int removeDeadFolders()
 {
     const QString temp = QDir::tempPath();
@@ -137,11 +128,10 @@ int removeDeadFolders()
 // Removes one entry of the folder when it is a dead run's plain file.
 int removeIfDeadFile(const QString &path)
 {
-    const QFileInfo info(path);
-    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto [folderPath, name] = paths::folderAndName(QFile::encodeName(path));
+    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return 0;
-    const QByteArray name = QFile::encodeName(info.fileName());
     const int lock = lockIfDead(folder, name, path, S_IFREG);
     const bool removed = lock >= 0 && ::unlinkat(folder, name.constData(), 0) == 0;
     if (lock >= 0)
@@ -266,7 +256,8 @@ void PartialFile::putInPlace()
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
         throw std::runtime_error("The file \"" + m_target.toStdString() + "\" cannot be written: " + systemError());
     m_placed = true;
-    syncFolderOf(m_target);
+    if (!paths::syncFolderOf(m_target))
+        throw std::runtime_error("The folder of \"" + m_target.toStdString() + "\" cannot be written: " + systemError());
 }
 
 int removeDeadLeftovers(const QString &safetyCopy, const QString &archive)

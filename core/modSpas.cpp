@@ -28,7 +28,7 @@
 #include "core/modttgz_api.h"
 #include "platform/db/Error.h"
 #include "platform/db/Maintenance.h"
-#include "platform/db/WorkAside.h"
+#include "platform/db/RunAside.h"
 #include "platform/paths/FileTargets.h"
 #include "platform/paths/FreeSpace.h"
 #include "platform/ui/Clock.h"
@@ -297,31 +297,29 @@ void beginBackupStep(ProgressBarPart part)
     QCoreApplication::processEvents();
 }
 
-// The last moment a restore can be cancelled: right before the live file is written.
-// From then on Cancel is greyed, so nobody is asked about a stop that cannot be.
-bool restoreCancelledBeforeCopyIn()
-{
-    if (!s_progress)
-        return false;
-    if (s_progress->CheckAbort())
-        return true;
-    s_progress->btnPrekid->setEnabled(false);
-    return false;
-}
-
 // Copies the unpacked database, judged sound, into the live file, after a safety copy
 // of what the live file holds. The live file is held from the safety copy to the end
 // of the copy-in, so every save of another program lands either before (and is in
-// the safety copy) or after the restore. Cancel is heard until the copy-in begins.
+// the safety copy) or after the restore. Cancel is heard until the lock is taken;
+// then it is greyed: a question left open would keep every other program waiting.
 void copyInAfterSafetyCopy(const QString &unpacked, const QString &dbPath)
 {
     beginBackupStep(kRestoreSafetyCopyPart);
     db::ContentsReplacement replacement(unpacked, dbPath, cancellableStepProgress());
-    makeSafetyCopy(dbPath, cancellableStepProgress(), &replacement);
+    if (s_progress)
+        s_progress->btnPrekid->setEnabled(false);
+    makeSafetyCopy(dbPath, uncancellableStepProgress(), &replacement);
     beginBackupStep(kRestoreCopyInPart);
-    if (restoreCancelledBeforeCopyIn())
-        throw db::Aborted();
     replacement.copyIn(uncancellableStepProgress());
+}
+
+// What the user and the event log are told when a change to the database took
+// effect and the disk failed only after it: both, and what to do.
+QString doneWithDiskError(const QString &done, const db::CommittedWithDiskError &error)
+{
+    return QStringLiteral("%1, but the disk reported an error while finishing: %2. Close the program and start it "
+                          "again.")
+        .arg(done, db::CommittedWithDiskError::diskErrorText(error.code()));
 }
 
 // A backup or restore the user cancelled: the progress window gone, nothing said.
@@ -382,7 +380,8 @@ QString MaintenanceOutcome::eventDetails() const
     switch (kind) {
     case Done: return QString();
     case Aborted: return QStringLiteral("Aborted");
-    case Failed: return QStringLiteral("Error: ") + error;
+    case Failed:
+    case DoneWithDiskError: return QStringLiteral("Error: ") + error;
     }
     return QString();
 }
@@ -577,6 +576,8 @@ MaintenanceOutcome RestoreDatabase(const QString &ArchivePath, const QString &Db
                 copyInAfterSafetyCopy(unpacked, DbPath);
             } catch (const db::Aborted &) {
                 throw;
+            } catch (const db::CommittedWithDiskError &) {
+                throw;
             } catch (const db::Error &error) {
                 throw inUserTerms(error, unpacked, quoted(ArchivePath));
             }
@@ -596,6 +597,12 @@ MaintenanceOutcome RestoreDatabase(const QString &ArchivePath, const QString &Db
         return MaintenanceOutcome::failed(ZErrorText(result));
     } catch (const db::Aborted &) {
         return abortedRun(busy);
+    } catch (const db::CommittedWithDiskError &error) {
+        const QString told = doneWithDiskError(
+            QStringLiteral("The database %1 was restored from the archive %2").arg(quoted(DbPath), quoted(ArchivePath)),
+            error);
+        failedRun(std::runtime_error(told.toStdString()), busy);
+        return MaintenanceOutcome::doneWithDiskError(told);
     } catch (const std::exception &error) {
         return failedRun(error, busy);
     }
@@ -618,6 +625,10 @@ bool CompactDatabase(const QString &DbPath, bool MakeBackup, QString *error)
         // result is not encrypted; SQLite writes the file as it is.
         db::vacuumDatabaseFile(DbPath, redraw);
         return true;
+    } catch (const db::CommittedWithDiskError &failure) {
+        if (error)
+            *error = doneWithDiskError(QStringLiteral("The database %1 was compacted").arg(quoted(DbPath)), failure);
+        return false;
     } catch (const std::exception &failure) {
         if (error)
             *error = errorText(failure);
@@ -659,7 +670,7 @@ void RestoreDatabaseCommand(QMdiArea *childWindows)
         removeDeadLeftovers(safetyCopyPath(dbPath), archive);
         const MaintenanceOutcome outcome = withConnectionsClosed(
             dbPath, "mnuFileRestoreDB_Click", [&] { return RestoreDatabase(archive, dbPath, QString()); });
-        if (outcome.succeeded() && childWindows) {
+        if (outcome.tookEffect() && childWindows) {
             // Their rows and IDs belong to the replaced contents; an edit saved from
             // one of them could land on another row.
             childWindows->closeAllSubWindows();

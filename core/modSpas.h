@@ -12,13 +12,17 @@ class frmBackup;
 
 // How a backup, restore or compact ended, for its message and its event.
 struct MaintenanceOutcome {
-    enum Kind { Done, Aborted, Failed };
+    // DoneWithDiskError: the database was changed, and then the disk reported an error.
+    enum Kind { Done, Aborted, Failed, DoneWithDiskError };
     Kind kind = Done;
     QString error;
 
     static MaintenanceOutcome aborted() { return {Aborted, QString()}; }
     static MaintenanceOutcome failed(const QString &error) { return {Failed, error}; }
+    static MaintenanceOutcome doneWithDiskError(const QString &error) { return {DoneWithDiskError, error}; }
     bool succeeded() const { return kind == Done; }
+    // True when the database holds what the work made of it, whatever came after.
+    bool tookEffect() const { return kind == Done || kind == DoneWithDiskError; }
     // The event's details: "" when the work was done, "Aborted", or "Error: " and the reason.
     QString eventDetails() const;
 };
@@ -59,8 +63,9 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
 
 // Restore: unpacks the archive into a temporary file and checks it in full; only
 // then keeps a ".bak" copy of the database and copies the archive's into it in one
-// transaction, holding the database from the copy to the end. Any failure or an
-// abort leaves the database as it was, and a refused archive the earlier ".bak".
+// transaction, holding the database from the copy to the end, Cancel greyed
+// meanwhile. Any failure or an abort leaves the database as it was, and a refused
+// archive the earlier ".bak"; a disk error after the commit is told as such.
 MaintenanceOutcome RestoreDatabase(const QString &ArchivePath, const QString &DbPath, const QString &Password);
 
 // Where each step of a backup and a restore lies on the progress bar, in percent.

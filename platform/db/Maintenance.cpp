@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUrl>
 
@@ -15,8 +16,9 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
-#include "platform/db/WorkAside.h"
+#include "platform/db/RunAside.h"
 #include "platform/db/Sqlite.h"
+#include "platform/paths/FolderSync.h"
 
 namespace quorl::db {
 namespace {
@@ -27,7 +29,21 @@ QList<ClosedConnections *> &activeLists()
     return lists;
 }
 
-// One raw handle, closed when it goes out of scope.
+Error inUseError(const QString &what, int rc)
+{
+    return Error(QStringLiteral("%1: the database is in use by another program. Try again when it has finished.")
+                     .arg(what),
+                 rc);
+}
+
+bool isLockedOut(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// One raw handle, closed when it goes out of scope. Setting its pragmas waits for a
+// lock another program holds on the file, up to the maintenance limit.
 class Handle
 {
 public:
@@ -50,9 +66,10 @@ public:
         // As every save: a commit holds once the journal's deletion reached the folder.
         if (const int pragmaRc = sqlite3_exec(m_db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr)) {
             sqlite3_close_v2(m_db);
-            throw Error(QStringLiteral("The database file \"%1\" cannot be opened: %2")
-                            .arg(path, QString::fromUtf8(sqlite3_errstr(pragmaRc))),
-                        pragmaRc);
+            const QString what = QStringLiteral("The database file \"%1\" cannot be opened").arg(path);
+            if (isLockedOut(pragmaRc))
+                throw inUseError(what, pragmaRc);
+            throw Error(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errstr(pragmaRc))), pragmaRc);
         }
     }
     ~Handle() { close(); }
@@ -109,23 +126,51 @@ private:
     sqlite3 *m_db;
 };
 
-Error inUseError(const QString &what, int rc)
+// Runs work, which may wait for another program's lock up to the maintenance limit,
+// beside the calling thread, telling progress (at the start of its step) meanwhile. A
+// stop asked meanwhile is heard once the work is done: it then throws Aborted.
+void whileWaiting(const std::function<void()> &work, const StepProgress &progress)
 {
-    return Error(QStringLiteral("%1: the database is in use by another program. Try again when it has finished.")
-                     .arg(what),
-                 rc);
+    bool stopped = false;
+    runAside(work, [&] {
+        if (!stopped && progress && !progress(0, 1))
+            stopped = true;
+    });
+    if (stopped)
+        throw Aborted();
 }
 
-bool isLockedOut(int rc)
+// The change the journal's deletion committed, after which the disk failed to sync
+// the folder: the error SQLite reports once the commit took effect.
+bool committedBeforeTheError(int rc, const QString &livePath)
 {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return rc == SQLITE_IOERR_DIR_FSYNC && !QFileInfo::exists(livePath + QStringLiteral("-journal"));
+}
+
+// After an error of the commit: the commit is done, and durable when the folder
+// syncs now (a folder its file system cannot sync counts as synced); rethrows every
+// other error, and a failing sync as CommittedWithDiskError.
+void settleCommit(const Error &error, const QString &livePath)
+{
+    if (!committedBeforeTheError(error.code(), livePath))
+        throw error;
+    if (!paths::syncFolderOf(livePath))
+        throw CommittedWithDiskError(livePath, error.code());
+}
+
+// True when the database file's header says it is in WAL mode.
+bool inWalMode(const QString &path)
+{
+    QFile file(path);
+    constexpr int kVersionsAt = 18;   // the write and read versions: 2 for WAL
+    return file.open(QIODevice::ReadOnly) && file.read(kVersionsAt + 2).mid(kVersionsAt) == QByteArray("\x02\x02", 2);
 }
 
 // A copy of every page of source's main database into destination's with SQLite's
 // backup API, in steps, telling progress after each and while a step runs. A lock
 // held by another program is waited for, up to the maintenance limit. Destroyed
-// before the copy is done, it leaves destination as it was.
+// before the copy is done, it leaves destination as it was. Made beside the window:
+// its read transaction on source may wait for a lock.
 class PageCopy
 {
 public:
@@ -152,14 +197,32 @@ public:
     PageCopy &operator=(const PageCopy &) = delete;
 
     // Takes destination's write lock, which SQLite's backup takes as an exclusive
-    // one, and copies no page yet. A stop is heard meanwhile.
-    void lockDestination(const StepProgress &progress) { step(0, progress, true); }
-    // Copies every page, a stop heard only when stoppable.
-    void run(const StepProgress &progress, bool stoppable) { step(kPagesPerStep, progress, stoppable); }
+    // one, and copies no page yet. Each try takes the lock at once or not at all, and
+    // progress is told (and a stop heard) only between tries: never in the moment the
+    // lock is had, so no question is asked while every other program waits.
+    void lockDestination(const StepProgress &progress)
+    {
+        sqlite3_busy_timeout(m_destination, 0);
+        const auto waitAgain =
+            qScopeGuard([this] { sqlite3_busy_timeout(m_destination, kMaintenanceBusyMilliseconds); });
+        if (progress && !progress(m_done, m_total))
+            fail(SQLITE_OK, true);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const int stepRc = runAside([this] { return sqlite3_backup_step(m_backup, 0); }, [] {});
+            if (stepRc == SQLITE_OK || stepRc == SQLITE_DONE)
+                return;
+            if (!isLockedOut(stepRc) || waited.elapsed() > kMaintenanceBusyMilliseconds)
+                fail(stepRc, false);
+            if (progress && !progress(m_done, m_total))
+                fail(stepRc, true);
+            QThread::msleep(20);
+        }
+    }
 
-private:
-    // Steps of pages each until the copy is done; with none, until one step succeeds.
-    void step(int pages, const StepProgress &progress, bool stoppable)
+    // Copies every page, a stop heard only when stoppable.
+    void run(const StepProgress &progress, bool stoppable)
     {
         bool stopped = false;
         const auto tell = [&] {
@@ -170,7 +233,7 @@ private:
         waited.start();
         int stepRc = SQLITE_OK;
         while (!stopped) {
-            stepRc = runAside([this, pages] { return sqlite3_backup_step(m_backup, pages); }, tell);
+            stepRc = runAside([this] { return sqlite3_backup_step(m_backup, kPagesPerStep); }, tell);
             const bool lockedOut = isLockedOut(stepRc);
             if (lockedOut ? waited.elapsed() > kMaintenanceBusyMilliseconds
                           : stepRc != SQLITE_OK && stepRc != SQLITE_DONE)
@@ -181,23 +244,29 @@ private:
                 m_done = m_total - sqlite3_backup_remaining(m_backup);
             }
             tell();
-            if (stepRc == SQLITE_DONE || (pages == 0 && stepRc == SQLITE_OK))
-                break;
+            if (!stopped && stepRc == SQLITE_DONE)
+                return;
             if (lockedOut)
                 QThread::msleep(20);
         }
-        if (!stopped && (stepRc == SQLITE_DONE || (pages == 0 && stepRc == SQLITE_OK)))
-            return;
+        fail(stepRc, stopped);
+    }
+
+private:
+    [[noreturn]] void fail(int stepRc, bool stopped)
+    {
+        const int destinationRc = sqlite3_extended_errcode(m_destination);
+        const QString reason = destinationRc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_destination))
+                                                          : QString::fromUtf8(sqlite3_errstr(stepRc));
         sqlite3_backup_finish(m_backup);
         m_backup = nullptr;
         if (stopped)
             throw Aborted();
         if (isLockedOut(stepRc))
             throw inUseError(m_what, stepRc);
-        const int destinationRc = sqlite3_errcode(m_destination);
-        const QString reason = destinationRc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_destination))
-                                                          : QString::fromUtf8(sqlite3_errstr(stepRc));
-        throw Error(QStringLiteral("%1: %2").arg(m_what, reason), stepRc);
+        // The step's own code is the extended one when the step had it.
+        const int code = stepRc > 0xff || destinationRc == SQLITE_OK ? stepRc : destinationRc;
+        throw Error(QStringLiteral("%1: %2").arg(m_what, reason), code);
     }
 
     sqlite3 *m_destination;
@@ -221,7 +290,10 @@ void copyToNewFile(sqlite3 *source, const QString &copyPath, const StepProgress 
         // removed. A caller that needs the copy durable syncs it once it is complete.
         detail::exec(copy.get(), "PRAGMA journal_mode=OFF");
         detail::exec(copy.get(), "PRAGMA synchronous=OFF");
-        PageCopy(source, copy.get(), what).run(progress, true);
+        std::optional<PageCopy> pages;
+        whileWaiting([&] { pages.emplace(source, copy.get(), what); }, progress);
+        pages->run(progress, true);
+        pages.reset();
         // Closing a large copy just written can take a good part of a second; the
         // window goes on redrawing meanwhile.
         runAside([&copy] { copy.close(); }, [&progress] {
@@ -288,23 +360,6 @@ struct TableColumns {
     QStringList columns;
 };
 
-// Every table of a database with its columns, SQLite's own tables left out.
-QList<TableColumns> tablesOf(sqlite3 *db)
-{
-    QList<TableColumns> tables;
-    detail::Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                               "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
-    while (names.step())
-        tables.append({textOf(names.get(), 0), {}});
-    for (TableColumns &table : tables) {
-        detail::Statement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
-        columns.bind(1, table.table);
-        while (columns.step())
-            table.columns += textOf(columns.get(), 0);
-    }
-    return tables;
-}
-
 // A trigger or view, with the text SQLite keeps of it.
 struct CodeObject {
     QString type;
@@ -312,17 +367,8 @@ struct CodeObject {
     QString sql;
 };
 
-// Every trigger and view of a database: code that runs when the program reads or writes.
-QList<CodeObject> codeOf(sqlite3 *db)
-{
-    QList<CodeObject> objects;
-    detail::Statement rows(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master "
-                                              "WHERE type IN ('trigger', 'view') ORDER BY rowid"));
-    while (rows.step())
-        objects.append({textOf(rows.get(), 0), textOf(rows.get(), 1), textOf(rows.get(), 2)});
-    return objects;
-}
-
+// Every table of a database with its columns, SQLite's own tables left out, and
+// every trigger and view: code that runs when the program reads or writes.
 struct Schema {
     QList<TableColumns> tables;
     QList<CodeObject> code;
@@ -330,7 +376,24 @@ struct Schema {
 
 Schema schemaOf(sqlite3 *db)
 {
-    return {tablesOf(db), codeOf(db)};
+    Schema schema;
+    detail::Statement rows(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', "
+                                              "'trigger', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                              "ORDER BY rowid"));
+    while (rows.step()) {
+        const QString type = textOf(rows.get(), 0);
+        if (type == QLatin1String("table"))
+            schema.tables.append({textOf(rows.get(), 1), {}});
+        else
+            schema.code.append({type, textOf(rows.get(), 1), textOf(rows.get(), 2)});
+    }
+    for (TableColumns &table : schema.tables) {
+        detail::Statement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+        columns.bind(1, table.table);
+        while (columns.step())
+            table.columns += textOf(columns.get(), 0);
+    }
+    return schema;
 }
 
 // What an SQL script creates, run on a database in memory.
@@ -441,10 +504,24 @@ Aborted::Aborted()
 {
 }
 
+CommittedWithDiskError::CommittedWithDiskError(const QString &livePath, int sqliteCode)
+    : Error(QStringLiteral("The database \"%1\" holds its new contents, but the disk reported an error while "
+                           "finishing: %2")
+                .arg(livePath, diskErrorText(sqliteCode)),
+            sqliteCode)
+{
+}
+
+QString CommittedWithDiskError::diskErrorText(int sqliteCode)
+{
+    return QString::fromUtf8(sqlite3_errstr(sqliteCode));
+}
+
 void copyDatabaseFile(const QString &livePath, const QString &copyPath, const StepProgress &progress)
 {
-    Handle source(livePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-    copyToNewFile(source.get(), copyPath, progress);
+    std::optional<Handle> source;
+    whileWaiting([&] { source.emplace(livePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX); }, progress);
+    copyToNewFile(source->get(), copyPath, progress);
 }
 
 void checkDatabaseFile(const QString &localPath, const StepProgress &progress)
@@ -512,7 +589,7 @@ ContentsReplacement::ContentsReplacement(const QString &sourcePath, const QStrin
 {
     if (!QFileInfo(livePath).isFile())
         throw Error(QStringLiteral("The database file \"%1\" does not exist.").arg(livePath));
-    m_state = std::make_unique<State>(sourcePath, livePath);
+    whileWaiting([&] { m_state = std::make_unique<State>(sourcePath, livePath); }, progress);
     m_state->copy.lockDestination(progress);
 }
 
@@ -525,8 +602,17 @@ void ContentsReplacement::copyLiveFile(const QString &copyPath, const StepProgre
     // The lock this object holds keeps every other program from the file, and it has
     // written nothing yet: what is on disk is the last commit, readable without a
     // lock. A reader that asked for one would wait for this object's lock for ever.
-    Handle source(m_livePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "nolock=1");
-    copyToNewFile(source.get(), copyPath, progress);
+    std::optional<Handle> source;
+    try {
+        source.emplace(m_livePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "nolock=1");
+    } catch (const Error &error) {
+        // A file in WAL mode is read only through the shared memory of the programs
+        // that have it open, which a reader without locks may not use.
+        if ((error.code() & 0xff) == SQLITE_CANTOPEN && inWalMode(m_livePath))
+            throw inUseError(QStringLiteral("The database cannot be copied to \"%1\"").arg(copyPath), error.code());
+        throw;
+    }
+    copyToNewFile(source->get(), copyPath, progress);
 }
 
 void ContentsReplacement::copyIn(const StepProgress &progress)
@@ -534,7 +620,11 @@ void ContentsReplacement::copyIn(const StepProgress &progress)
     if (!m_state)
         throw Error(QStringLiteral("The database \"%1\" is no longer held.").arg(m_livePath));
     const std::unique_ptr<State> state = std::move(m_state);
-    state->copy.run(progress, false);
+    try {
+        state->copy.run(progress, false);
+    } catch (const Error &error) {
+        settleCommit(error, m_livePath);
+    }
 }
 
 void replaceDatabaseContents(const QString &sourcePath, const QString &livePath, const StepProgress &progress)
@@ -558,8 +648,12 @@ void vacuumDatabaseFile(const QString &livePath, const StepProgress &progress)
         try {
             detail::exec(live.get(), "VACUUM");
         } catch (const Error &error) {
-            throw Error(QStringLiteral("The database \"%1\" cannot be compacted: %2").arg(livePath, error.message()),
-                        error.code());
+            const QString what = QStringLiteral("The database \"%1\" cannot be compacted").arg(livePath);
+            if (error.isBusy())
+                throw inUseError(what, error.code());
+            if (!committedBeforeTheError(error.code(), livePath))
+                throw Error(QStringLiteral("%1: %2").arg(what, error.message()), error.code());
+            settleCommit(error, livePath);
         }
     };
     runAside(vacuum, [&progress] {

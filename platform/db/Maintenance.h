@@ -12,7 +12,10 @@ namespace quorl::db {
 
 class Connection;
 
-// Work on a whole database file. Nothing here deletes, renames or writes over a
+// Work on a whole database file. Every step that may wait for another program's lock
+// waits beside the calling thread and tells its progress meanwhile, so a window keeps
+// redrawing; a lock not had within the maintenance limit ends in an error saying that
+// the database is in use. Nothing here deletes, renames or writes over a
 // database file that another program may hold open: the live file is changed only
 // through SQLite, journaled and atomic, so every other connection sees either the
 // old contents or the new ones. Each function throws Error when it fails, and a
@@ -31,6 +34,17 @@ class Aborted : public Error
 {
 public:
     Aborted();
+};
+
+// A change to the live file that took effect (SQLite committed it: its journal is
+// gone), after which the disk reported an error syncing the file's folder. The file
+// holds the new contents; whether a power cut would keep them is not known.
+class CommittedWithDiskError : public Error
+{
+public:
+    CommittedWithDiskError(const QString &livePath, int sqliteCode);
+    // What the disk reported, as SQLite words it.
+    static QString diskErrorText(int sqliteCode);
 };
 
 // Closes every open connection of this program to the file and opens them again
@@ -96,7 +110,8 @@ public:
     void copyLiveFile(const QString &copyPath, const StepProgress &progress = {}) const;
     // Replaces the live file's contents in one transaction and lets go of the file.
     // Progress is only told: once begun, the copy goes to its end, so that it never
-    // stops half way through the live file.
+    // stops half way through the live file. Throws CommittedWithDiskError when the
+    // disk failed only after the commit.
     void copyIn(const StepProgress &progress = {});
 
 private:
@@ -111,7 +126,8 @@ private:
 void replaceDatabaseContents(const QString &sourcePath, const QString &livePath, const StepProgress &progress = {});
 
 // Rebuilds the live file in place, so that it takes no more room than its rows need.
-// Progress is only told, with nothing to count: a rebuild goes to its end.
+// Progress is only told, with nothing to count: a rebuild goes to its end. Throws
+// CommittedWithDiskError when the disk failed only after the commit.
 void vacuumDatabaseFile(const QString &livePath, const StepProgress &progress = {});
 
 } // namespace quorl::db

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "core/MaintenanceWorld.h"
 #include "core/modDatabase.h"
@@ -31,7 +34,9 @@
 
 // Every fsync and fdatasync of this test program, SQLite's among them, passes through
 // here, so a test sees which files reached the disk and in which order; and the
-// writes to one file can be made to fail, as a failing disk's would.
+// writes to one file, or the syncs of one folder, can be made to fail, as a failing
+// disk's would. Files are known by what they are (device and inode), so no /proc is
+// needed to name them.
 namespace {
 
 // A sync, and whether the watched name was there at that moment.
@@ -40,13 +45,47 @@ struct Sync {
     bool watchedThere = false;
 };
 
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId &) const = default;
+};
+
+std::optional<FileId> idOf(const struct stat &info)
+{
+    return FileId{info.st_dev, info.st_ino};
+}
+
+std::optional<FileId> idOfPath(const std::string &path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? idOf(info) : std::nullopt;
+}
+
+std::optional<FileId> idOfFd(int fd)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 ? idOf(info) : std::nullopt;
+}
+
+// A folder's syncs made to fail with an error of the disk's.
+struct FolderFault {
+    std::optional<FileId> folder;
+    int error = 0;
+    // Only once this file was synced (the live file, written by the commit).
+    std::optional<FileId> after;
+    bool afterSeen = false;
+};
+
 struct DiskLog {
     std::mutex mutex;
     bool recording = false;
     std::vector<Sync> synced;
     std::string watched;
+    std::vector<std::string> folders;   // where synced files are named
     std::atomic<bool> failing{false};
-    std::string failingFile;
+    std::optional<FileId> failingFile;
+    FolderFault folderFault;
 };
 
 DiskLog &diskLog()
@@ -55,21 +94,44 @@ DiskLog &diskLog()
     return log;
 }
 
-std::string pathOf(int fd)
+// The file open as fd, named inside one of the log's folders; "" when elsewhere.
+std::string nameOf(int fd, const std::vector<std::string> &folders)
 {
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(link, target, sizeof target);
-    return length < 0 ? std::string() : std::string(target, size_t(length));
+    const std::optional<FileId> id = idOfFd(fd);
+    for (const std::string &folder : folders) {
+        if (id && idOfPath(folder) == id)
+            return folder;
+    }
+    for (const std::string &folder : folders) {
+        DIR *entries = ::opendir(folder.c_str());
+        while (const dirent *entry = entries ? ::readdir(entries) : nullptr) {
+            const std::string path = folder + '/' + entry->d_name;
+            if (id && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
+                && idOfPath(path) == id) {
+                ::closedir(entries);
+                return path;
+            }
+        }
+        if (entries)
+            ::closedir(entries);
+    }
+    return std::string();
 }
 
-void noteSync(int fd)
+// Notes the sync; an error the disk is made to report, or 0.
+int noteSync(int fd)
 {
     DiskLog &log = diskLog();
     const std::lock_guard<std::mutex> lock(log.mutex);
     if (log.recording)
-        log.synced.push_back({pathOf(fd), !log.watched.empty() && ::access(log.watched.c_str(), F_OK) == 0});
+        log.synced.push_back({nameOf(fd, log.folders), !log.watched.empty() && ::access(log.watched.c_str(), F_OK) == 0});
+    FolderFault &fault = log.folderFault;
+    if (!fault.folder)
+        return 0;
+    const std::optional<FileId> id = idOfFd(fd);
+    if (fault.after && id == fault.after)
+        fault.afterSeen = true;
+    return id == fault.folder && (!fault.after || fault.afterSeen) ? fault.error : 0;
 }
 
 bool writeFails(int fd)
@@ -78,21 +140,28 @@ bool writeFails(int fd)
     if (!log.failing)
         return false;
     const std::lock_guard<std::mutex> lock(log.mutex);
-    return pathOf(fd) == log.failingFile;
+    return idOfFd(fd) == log.failingFile;
+}
+
+int syncedOrFailed(int fd, long call)
+{
+    if (const int error = noteSync(fd)) {
+        errno = error;
+        return -1;
+    }
+    return int(::syscall(call, fd));
 }
 
 } // namespace
 
 extern "C" int fsync(int fd)
 {
-    noteSync(fd);
-    return int(::syscall(SYS_fsync, fd));
+    return syncedOrFailed(fd, SYS_fsync);
 }
 
 extern "C" int fdatasync(int fd)
 {
-    noteSync(fd);
-    return int(::syscall(SYS_fdatasync, fd));
+    return syncedOrFailed(fd, SYS_fdatasync);
 }
 
 extern "C" ssize_t pwrite64(int fd, const void *data, size_t size, off64_t offset)
@@ -164,6 +233,8 @@ protected:
         const std::lock_guard<std::mutex> lock(diskLog().mutex);
         diskLog().synced.clear();
         diskLog().watched = QFile::encodeName(watched).toStdString();
+        diskLog().folders = {QFile::encodeName(dataDir()).toStdString(),
+                             QFile::encodeName(QFileInfo(worldDir()).canonicalFilePath()).toStdString()};
         diskLog().recording = true;
     }
     void stopRecording()
@@ -171,6 +242,7 @@ protected:
         const std::lock_guard<std::mutex> lock(diskLog().mutex);
         diskLog().recording = false;
         diskLog().failing = false;
+        diskLog().folderFault = {};
     }
     // The files and folders synced since startRecording, inside the database's folder.
     QStringList syncedInDataFolder()
@@ -192,18 +264,22 @@ protected:
     // What another instance leaves on the way through kind, that instance then killed.
     void leaveAsAKilledRun(const char *kind)
     {
-        QProcess other;
-        other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorl-test-dbhelper"),
-                    {QStringLiteral("leave"), QLatin1String(kind), databasePath()});
-        EXPECT_TRUE(other.waitForReadyRead(10000) && other.readLine().trimmed() == "ready");
-        other.kill();
-        other.waitForFinished();
+        HelperProcess({QStringLiteral("leave"), QLatin1String(kind), databasePath()}).kill();
     }
     void failWritesTo(const QString &path)
     {
         const std::lock_guard<std::mutex> lock(diskLog().mutex);
-        diskLog().failingFile = QFileInfo(path).canonicalFilePath().toStdString();
+        diskLog().failingFile = idOfPath(QFile::encodeName(path).toStdString());
         diskLog().failing = true;
+    }
+    // The database folder's syncs fail with error; with afterTheLiveFile only once the
+    // live file was synced, as by a commit.
+    void failFolderSyncs(int error, bool afterTheLiveFile)
+    {
+        const std::lock_guard<std::mutex> lock(diskLog().mutex);
+        diskLog().folderFault = {idOfPath(QFile::encodeName(dataDir()).toStdString()), error,
+                                 afterTheLiveFile ? idOfPath(QFile::encodeName(databasePath()).toStdString())
+                                                  : std::nullopt};
     }
 };
 
@@ -271,31 +347,59 @@ TEST_P(CommitToTheLiveFile, EndsWithTheFolderSyncedAfterTheJournalIsGone)
 INSTANTIATE_TEST_SUITE_P(Writes, CommitToTheLiveFile, ::testing::Values(kSave, kRestore, kCompact),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Where the disk fails: a write to the live file; the folder's sync once the commit
+// took effect (the journal deleted); or every sync of a folder its file system cannot
+// sync, which counts as synced.
+enum class Fault { LiveFileWrite, FolderSyncAfterTheCommit, FolderCannotSync };
+
 struct FaultCase {
     Maintenance maintenance;
     QStringList messages;   // what each message box says, in order
+    Fault fault = Fault::LiveFileWrite;
 };
 
 void PrintTo(const FaultCase &c, std::ostream *out) { *out << c.maintenance.name; }
 
 class WriteFault : public MaintenanceFilesTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(WriteFault, IsReportedWithItsEventAndTheNextStartRollsTheJournalBack)
+TEST_P(WriteFault, LeavesTheDatabaseAsTheUserIsToldWithItsEvent)
 {
     const Maintenance &maintenance = GetParam().maintenance;
     if (maintenance.prepare)
         (this->*maintenance.prepare)();
+    const QStringList archived = customerNames(*DbConnection);
     addCustomers({"Added after the backup"});
     const QStringList before = customerNames(*DbConnection);
+    const QStringList after = maintenance.prepare ? archived : before;
     const QByteArray bytesBefore = readFile(databasePath());
+    const QString event = QStringLiteral("[%1]\r\n").arg(QLatin1String(maintenance.event));
 
-    failWritesTo(databasePath());
+    switch (GetParam().fault) {
+    case Fault::LiveFileWrite: failWritesTo(databasePath()); break;
+    case Fault::FolderSyncAfterTheCommit: failFolderSyncs(EIO, true); break;
+    case Fault::FolderCannotSync: failFolderSyncs(EINVAL, false); break;
+    }
     (this->*maintenance.run)(GetParam().messages);
+    EXPECT_FALSE(QFile::exists(databasePath() + QStringLiteral("-journal")) && GetParam().fault != Fault::LiveFileWrite);
 
-    EXPECT_FALSE(DbConnection->isOpen());
+    if (GetParam().fault == Fault::FolderCannotSync) {
+        EXPECT_EQ(customerNames(*DbConnection), after);
+        EXPECT_TRUE(eventLog().contains(event + QStringLiteral("\r\n")));
+        return;
+    }
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_TRUE(messages().last().prompt.contains(QStringLiteral("start it again"))) << "the user is not told what to do";
-    EXPECT_TRUE(eventLog().contains(QStringLiteral("[%1]\r\nError: ").arg(QLatin1String(maintenance.event))));
+    EXPECT_TRUE(eventLog().contains(event + QStringLiteral("Error: ")));
+    if (GetParam().fault == Fault::FolderSyncAfterTheCommit) {
+        ASSERT_TRUE(DbConnection->isOpen());
+        EXPECT_EQ(customerNames(*DbConnection), after);
+        EXPECT_TRUE(messages().last().prompt.contains(QStringLiteral("the disk reported an error while finishing")));
+        const QString done = maintenance.prepare ? QStringLiteral("was restored") : QStringLiteral("was compacted");
+        EXPECT_TRUE(eventLog().contains(QRegularExpression(done + QStringLiteral(".*the disk reported an error"))))
+            << "the event log does not say both";
+        return;
+    }
+    EXPECT_FALSE(DbConnection->isOpen());
     EXPECT_TRUE(eventLog().contains(QStringLiteral("cannot be opened again")));
     ASSERT_TRUE(QFile::exists(databasePath() + QStringLiteral("-journal"))) << "no hot journal was left to test";
 
@@ -308,10 +412,24 @@ TEST_P(WriteFault, IsReportedWithItsEventAndTheNextStartRollsTheJournalBack)
     EXPECT_TRUE(readFile(databasePath()) == bytesBefore);
 }
 
+const Maintenance kRestoreTold{"RestoreTheDiskFailedAfter", "Database restore performed", &MaintenanceFilesTest::backup,
+                               &MaintenanceFilesTest::restore, nullptr};
+const Maintenance kCompactTold{"CompactTheDiskFailedAfter", "Database compacted", nullptr,
+                               &MaintenanceFilesTest::compact, nullptr};
+const Maintenance kRestoreUnsyncable{"RestoreInAFolderThatCannotSync", "Database restore performed",
+                                     &MaintenanceFilesTest::backup, &MaintenanceFilesTest::restore, nullptr};
+const Maintenance kCompactUnsyncable{"CompactInAFolderThatCannotSync", "Database compacted", nullptr,
+                                     &MaintenanceFilesTest::compact, nullptr};
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, WriteFault,
     ::testing::Values(FaultCase{kRestore, {QStringLiteral("cannot be replaced"), QStringLiteral("start it again")}},
-                      FaultCase{kCompact, {QStringLiteral("cannot be compacted")}}),
+                      FaultCase{kCompact, {QStringLiteral("cannot be compacted")}},
+                      FaultCase{kRestoreTold, {QStringLiteral("was restored from the archive")},
+                                Fault::FolderSyncAfterTheCommit},
+                      FaultCase{kCompactTold, {QStringLiteral("was compacted, but")}, Fault::FolderSyncAfterTheCommit},
+                      FaultCase{kRestoreUnsyncable, {QStringLiteral("Database restored")}, Fault::FolderCannotSync},
+                      FaultCase{kCompactUnsyncable, {}, Fault::FolderCannotSync}),
     [](const auto &info) { return std::string(info.param.maintenance.name); });
 
 // What another instance of the program leaves, made by the same code in a process of
@@ -330,18 +448,13 @@ protected:
 
 TEST_P(LeftoverOfAnotherInstance, IsKeptWhileItRunsAndRemovedOnceItWasKilled)
 {
-    QProcess other;
-    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorl-test-dbhelper"),
-                {QStringLiteral("leave"), QLatin1String(GetParam().kind), databasePath()});
-    ASSERT_TRUE(other.waitForReadyRead(10000));
-    ASSERT_EQ(other.readLine().trimmed(), QByteArray("ready"));
+    HelperProcess other({QStringLiteral("leave"), QLatin1String(GetParam().kind), databasePath()});
     ASSERT_EQ(GetParam().find(*this).size(), 1);
 
     EXPECT_EQ(cleanUp(), 0);
     EXPECT_EQ(GetParam().find(*this).size(), 1) << "removed while its instance runs";
 
     other.kill();
-    other.waitForFinished();
     ASSERT_EQ(GetParam().find(*this).size(), 1) << "the killed instance left nothing to test";
     EXPECT_EQ(cleanUp(), 1);
     EXPECT_TRUE(GetParam().find(*this).isEmpty());

@@ -46,40 +46,6 @@
 namespace quorl {
 namespace {
 
-// The test helper program run in a mode of its own on the same file: another program,
-// as a second instance would be, answering a line at a time.
-class HelperProcess {
-public:
-    HelperProcess(const char *mode, const QString &dbPath)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorl-test-dbhelper"),
-                        {QLatin1String(mode), dbPath});
-        EXPECT_EQ(nextLine(), QStringLiteral("ready"));
-    }
-    ~HelperProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning)
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    HelperProcess(const HelperProcess &) = delete;
-    HelperProcess &operator=(const HelperProcess &) = delete;
-
-protected:
-    void send(const QString &command) { m_process.write((command + QLatin1Char('\n')).toUtf8()); }
-    void waitForExit() { m_process.waitForFinished(5000); }
-    QString nextLine()
-    {
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(10000))
-                return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-};
-
 // A second instance holding the file open, reading and writing when asked.
 class OtherInstance : public HelperProcess {
 public:
@@ -99,6 +65,13 @@ public:
         return nextLine();
     }
     QStringList names() { return ask(QStringLiteral("names")).split(QLatin1Char(',')); }
+    // Sends one command without waiting for its answer, which answer() reads later.
+    void post(const QString &command)
+    {
+        send(command);
+        flush();
+    }
+    QString answer() { return nextLine(); }
 };
 
 // Another program saving one customer after another, each save it was told succeeded
@@ -427,6 +400,9 @@ struct CancelCase {
     // Cancel is clicked once the bar has reached here: the start of the step.
     double barAt;
     bool aborts;
+    bool greyed = false;       // Cancel is greyed when clicked: the restore holds the database
+    bool otherSaves = false;   // another program saves when Cancel is clicked
+    int megabytes = 0;         // the database's size beyond its two customers
 };
 
 void PrintTo(const CancelCase &c, std::ostream *out) { *out << c.name; }
@@ -436,16 +412,29 @@ class CancelDuringStep : public MaintenanceTest, public ::testing::WithParamInte
 TEST_P(CancelDuringStep, AbortsWithEverythingAsItWasUntilTheLiveFileIsWritten)
 {
     addCustomers({"Smith"});
+    if (GetParam().megabytes)
+        DbConnection->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                             "INSERT INTO Customer (Name, Notes) SELECT 'Smith', hex(randomblob(512)) "
+                                             "FROM n")
+                                  .arg(GetParam().megabytes * 1024));
     backupTo(archivePath());
     addCustomers({"Jones"});
     QFile::remove(safetyCopyPath(databasePath()));
     const QByteArray before = readFile(databasePath());
+    const QStringList namesBefore = names();
+    std::optional<OtherInstance> other;
+    if (GetParam().otherSaves)
+        other.emplace(databasePath());
 
     bool clicked = false;
+    bool greyed = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         frmBackup *progress = backupProgressWindow();
         if (!clicked && progress && progress->ctlProgressBar1->Value() >= GetParam().barAt) {
+            greyed = !progress->btnPrekid->isEnabled();
+            if (other)
+                other->post(QStringLiteral("insert Other"));
             progress->btnPrekid->click();
             clicked = true;
         }
@@ -462,13 +451,20 @@ TEST_P(CancelDuringStep, AbortsWithEverythingAsItWasUntilTheLiveFileIsWritten)
         RestoreDatabaseCommand(nullptr);
 
     EXPECT_TRUE(clicked);
+    EXPECT_EQ(greyed, GetParam().greyed);
     EXPECT_EQ(backupProgressWindow(), nullptr);
     if (!GetParam().aborts) {
-        EXPECT_EQ(names(), QStringList{"Smith"});
+        const QStringList restored = namesBefore.mid(0, namesBefore.size() - 1);
+        if (!other) {
+            EXPECT_EQ(names(), restored);
+            return;
+        }
+        EXPECT_EQ(other->answer(), QStringLiteral("ok")) << "the other program's save waited past its busy time";
+        EXPECT_EQ(names(), restored + QStringList{"Other"}) << "the save did not land after the copy-in";
         return;
     }
     EXPECT_TRUE(readFile(databasePath()) == before);
-    EXPECT_EQ(names(), (QStringList{"Smith", "Jones"}));
+    EXPECT_EQ(names(), namesBefore);
     EXPECT_TRUE(hasEvent(backup ? "Database backup performed" : "Database restore performed",
                          QStringLiteral("Aborted\r\n")));
     EXPECT_FALSE(QFile::exists(archivePath("new.SPA")));
@@ -486,8 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CancelCase{"BackupCopy", Command::Backup, kBackupCopyPart.from, true},
                       CancelCase{"RestoreSafetyCopy", Command::Restore, kRestoreSafetyCopyPart.from, true},
                       CancelCase{"RestoreCheck", Command::Restore, kRestoreCheckPart.from, true},
-                      CancelCase{"RestoreBeforeCopyIn", Command::Restore, kRestoreCopyInPart.from, true},
-                      CancelCase{"RestoreCopyInIsNotStopped", Command::Restore, kRestoreCopyInPart.from + 1, false}),
+                      CancelCase{"RestoreHeldBeforeCopyInAsksNothing", Command::Restore, kRestoreCopyInPart.from,
+                                 false, true},
+                      CancelCase{"RestoreCopyInIsNotStopped", Command::Restore, kRestoreCopyInPart.from + 1, false, true},
+                      CancelCase{"RestoreHeldLetsAnotherProgramSaveAfterIt", Command::Restore,
+                                 kRestoreCopyInPart.from, false, true, true},
+                      // The pack runs beside the window: its bar moves, and Cancel is heard.
+                      CancelCase{"BackupPack", Command::Backup, kBackupPackPart.from + 1, true, false, false, 16}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MaintenanceTest, CancelAnsweredNoLetsTheBackupFinish)
@@ -740,26 +741,22 @@ TEST_F(MaintenanceTest, CompactKilledAtRandomMomentsLeavesASoundDatabaseWithEver
     const QStringList rows = names();
     DbConnection.reset();
 
-    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/quorl-test-dbhelper");
-    auto startCompact = [&](QProcess &compact) {
-        compact.start(helper, {QStringLiteral("compact"), databasePath()});
-        return compact.waitForReadyRead(10000);   // "start": the compact begins now
-    };
-    QProcess first;
-    ASSERT_TRUE(startCompact(first));
+    const QStringList compact{QStringLiteral("compact"), databasePath()};
     QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(first.waitForFinished(30000));
-    ASSERT_EQ(first.exitCode(), 0);
-    const int fullRun = int(clock.elapsed()) + 1;
+    int fullRun = 0;
+    {
+        HelperProcess first(compact);   // "ready": the compact begins now
+        clock.start();
+        ASSERT_EQ(first.exitCode(30000), 0);
+        fullRun = int(clock.elapsed()) + 1;
+    }
 
     std::mt19937 random(2026);
     for (int round = 0; round < 50; ++round) {
-        QProcess compact;
-        ASSERT_TRUE(startCompact(compact));
-        QThread::msleep(random() % fullRun);
-        compact.kill();
-        compact.waitForFinished();
+        {
+            HelperProcess killed(compact);
+            QThread::msleep(random() % fullRun);
+        }
 
         auto connection = OpenConnection(databasePath(), QString(), 500);
         ASSERT_TRUE(connection) << "round " << round;

@@ -1,5 +1,5 @@
 // A second program on the same database, started by the tests as a child process:
-//   dbhelper compact PATH   compacts the file as the program does, saying "start" on stdout
+//   dbhelper compact PATH   compacts the file as the program does, saying "ready" on stdout
 //                           first; exit status 0 on success
 //   dbhelper hold PATH      keeps a connection open and answers commands on stdin, one
 //                           per line, each answered by one line on stdout:
@@ -132,7 +132,7 @@ int main(int argc, char **argv)
     const std::string command = argv[1];
     const QString path = QString::fromLocal8Bit(argv[2]);
     if (command == "compact") {
-        std::cout << "start" << std::endl;
+        std::cout << "ready" << std::endl;
         QString error;
         if (quorl::CompactDatabase(path, false, &error))
             return 0;

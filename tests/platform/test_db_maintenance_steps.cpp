@@ -155,44 +155,88 @@ INSTANTIATE_TEST_SUITE_P(
 struct WaitCase {
     const char *name;
     std::function<void(const QString &live, const QString &copy, const db::StepProgress &)> step;
+    // Held as another copy of the program holds it during its own restore or compact,
+    // which keeps out readers too; else as a window's save holds it.
+    bool exclusive = false;
+    bool heldPastTheBusyTime = false;
 };
 
 void PrintTo(const WaitCase &c, std::ostream *out) { *out << c.name; }
 
 class StepWaitingForALock : public MaintenanceStepsTest, public ::testing::WithParamInterface<WaitCase> {};
 
-// Another connection holds the write lock the step needs, and gives it up only when
-// the step tells its progress: a step that kept the calling thread until the lock was
+// Another connection holds the lock the step needs, and gives it up only when the
+// step tells its progress: a step that kept the calling thread until the lock was
 // free would wait out the busy time and fail, as a window that never redraws would.
+// Held past the busy time, the step keeps telling its progress all along and ends
+// saying that the database is in use.
 TEST_P(StepWaitingForALock, TellsItsProgressMeanwhileAndGoesOnOnceItIsFree)
 {
     fill(databasePath(), 100);
     db::copyDatabaseFile(databasePath(), copyPath());
     db::Connection holder;
     holder.Open(QStringLiteral("Data Source=") + databasePath());
-    holder.BeginTrans();
-    holder.Execute(QStringLiteral("INSERT INTO Customer (Name) VALUES ('Held')"));
+    if (GetParam().exclusive) {
+        holder.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    } else {
+        holder.BeginTrans();
+        holder.Execute(QStringLiteral("INSERT INTO Customer (Name) VALUES ('Held')"));
+    }
+    const auto letGo = [&] {
+        if (GetParam().exclusive)
+            holder.Execute(QStringLiteral("COMMIT"));
+        else
+            holder.CommitTrans();
+    };
     int told = 0;
     const db::StepProgress progress = [&](qint64, qint64) {
-        if (told++ == 0)
-            holder.CommitTrans();
+        if (told++ == 0 && !GetParam().heldPastTheBusyTime)
+            letGo();
         return true;
     };
 
-    ASSERT_NO_THROW(GetParam().step(databasePath(), copyPath(), progress));
-    EXPECT_GE(told, 1);
-    EXPECT_FALSE(holder.inTransaction());
+    if (GetParam().heldPastTheBusyTime) {
+        try {
+            GetParam().step(databasePath(), copyPath(), progress);
+            ADD_FAILURE() << "the step went on while the database was held";
+        } catch (const db::Error &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("in use by another program"))) << error.what();
+        }
+        // A tell at least every quarter second of the busy time, with room to spare.
+        EXPECT_GE(told, db::kMaintenanceBusyMilliseconds / 250);
+        letGo();
+    } else {
+        ASSERT_NO_THROW(GetParam().step(databasePath(), copyPath(), progress));
+        EXPECT_GE(told, 1);
+        EXPECT_FALSE(holder.inTransaction());
+    }
     EXPECT_NO_THROW(db::checkDatabaseFile(databasePath()));
+}
+
+void vacuum(const QString &live, const QString &, const db::StepProgress &progress)
+{
+    db::vacuumDatabaseFile(live, progress);
+}
+
+void copyIntoTheLiveFile(const QString &live, const QString &copy, const db::StepProgress &progress)
+{
+    db::replaceDatabaseContents(copy, live, progress);
+}
+
+void copyTheLiveFile(const QString &live, const QString &copy, const db::StepProgress &progress)
+{
+    db::copyDatabaseFile(live, copy, progress);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, StepWaitingForALock,
-    ::testing::Values(
-        WaitCase{"Vacuum", [](const QString &live, const QString &, const db::StepProgress &progress) {
-                     db::vacuumDatabaseFile(live, progress); }},
-        WaitCase{"CopyIntoTheLiveFile", [](const QString &live, const QString &copy,
-                                           const db::StepProgress &progress) {
-                     db::replaceDatabaseContents(copy, live, progress); }}),
+    ::testing::Values(WaitCase{"Vacuum", vacuum}, WaitCase{"CopyIntoTheLiveFile", copyIntoTheLiveFile},
+                      WaitCase{"VacuumPastAnExclusiveLock", vacuum, true},
+                      WaitCase{"CopyIntoTheLiveFilePastAnExclusiveLock", copyIntoTheLiveFile, true},
+                      WaitCase{"CopyOfTheLiveFilePastAnExclusiveLock", copyTheLiveFile, true},
+                      WaitCase{"VacuumHeldPastTheBusyTime", vacuum, true, true},
+                      WaitCase{"CopyIntoTheLiveFileHeldPastTheBusyTime", copyIntoTheLiveFile, true, true},
+                      WaitCase{"CopyOfTheLiveFileHeldPastTheBusyTime", copyTheLiveFile, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "platform/db/HeapReuse.h"
+#include "app/HeapReuse.h"
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
-namespace quorl::db {
+namespace quorl {
 
 void keepFreedHeapForReuse()
 {
@@ -19,4 +19,4 @@ void keepFreedHeapForReuse()
 #endif
 }
 
-} // namespace quorl::db
+} // namespace quorl
