@@ -560,7 +560,7 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
         const QString target = paths::resolveForOpen(ArchivePath);
         QString refusal = paths::writeRefusal(ArchivePath, DbPath);
         if (refusal.isEmpty() && !PrepareArchiveTarget(target))
-            refusal = QStringLiteral("Can't continue if file exist!");
+            refusal = Sprintf(QStringLiteral("Can't continue if file exist!%n%s"), quoted(ArchivePath));
         if (!refusal.isEmpty()) {
             ui::MsgBox(refusal, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Error!"));
             return MaintenanceOutcome::failed(refusal);
