@@ -48,6 +48,7 @@ struct DiskLog {
     std::string watched;
     std::atomic<bool> failing{false};
     std::string failingFile;
+    std::string failingSync; // a folder whose syncs fail, as a failing disk's would
 };
 
 DiskLog &diskLog()
@@ -87,6 +88,10 @@ bool writeFails(int fd)
 extern "C" int fsync(int fd)
 {
     noteSync(fd);
+    if (diskLog().failing && pathOf(fd) == diskLog().failingSync) {
+        errno = EIO;
+        return -1;
+    }
     return int(::syscall(SYS_fsync, fd));
 }
 
@@ -172,6 +177,8 @@ protected:
         const std::lock_guard<std::mutex> lock(diskLog().mutex);
         diskLog().recording = false;
         diskLog().failing = false;
+        diskLog().failingFile.clear();
+        diskLog().failingSync.clear();
     }
     // The files and folders synced since startRecording, inside the database's folder.
     QStringList syncedInDataFolder()
@@ -199,6 +206,12 @@ protected:
         EXPECT_TRUE(other.waitForReadyRead(10000) && other.readLine().trimmed() == "ready");
         other.kill();
         other.waitForFinished();
+    }
+    void failSyncsOf(const QString &folder)
+    {
+        const std::lock_guard<std::mutex> lock(diskLog().mutex);
+        diskLog().failingSync = QFileInfo(folder).canonicalFilePath().toStdString();
+        diskLog().failing = true;
     }
     void failWritesTo(const QString &path)
     {
@@ -566,6 +579,17 @@ TEST_F(MaintenanceFilesTest, BackupSyncsTheArchivesFolderOnceTheArchiveIsInPlace
     EXPECT_TRUE(std::any_of(part, synced.end(), [&](const Sync &sync) {
         return !part->watchedThere && sync.path == folder.toStdString() && sync.watchedThere;
     }));
+}
+
+// Once renamed, the archive is there: a disk error after that says so, never that none was made.
+TEST_F(MaintenanceFilesTest, BackupWhoseFolderSyncFailsSaysTheArchiveWasWritten)
+{
+    failSyncsOf(worldDir());
+    expectFileDialog(archive());
+    expectMessage(QStringLiteral("\"%1\" was written, but the disk reported an error").arg(archive()), ui::vbOK);
+    BackupDatabaseCommand();
+    EXPECT_TRUE(QFile::exists(archive()));
+    EXPECT_TRUE(eventLog().contains(QStringLiteral("was written, but the disk reported an error")));
 }
 
 } // namespace

@@ -616,6 +616,11 @@ TEST_F(MaintenanceTest, ExistingArchiveIsReplacedOnlyWhenPlain)
     }
     backupTo(archivePath("plain.SPA"));
     EXPECT_NE(readFile(archivePath("plain.SPA")), QByteArray("old"));
+    // As long a name as the file system takes, in letters of two bytes each.
+    const QString longest = worldDir() + QLatin1Char('/') + QString(123, QChar(0xC4)) + QStringLiteral(".SPA");
+    writeFile(longest, "old");
+    backupTo(longest);
+    EXPECT_NE(readFile(longest), QByteArray("old"));
 }
 
 TEST_F(MaintenanceTest, BackupToAFullOrReadOnlyDiskIsReportedNeverAsSuccess)
