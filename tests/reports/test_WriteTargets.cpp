@@ -313,8 +313,14 @@ public:
     NameSwapper(const QString &name, const QString &database, bool folder)
         : m_name(QFile::encodeName(name))
         , m_database(QFile::encodeName(database))
-        , m_thread([this, folder] { folder ? swapFolders() : swap(); })
     {
+        // Both names stand before the first round begins.
+        if (folder) {
+            const QByteArray dataFolder = QFile::encodeName(QFileInfo(database).absolutePath());
+            ::mkdir(m_name.constData(), 0755);
+            [[maybe_unused]] const int linked = ::symlink(dataFolder.constData(), (m_name + ".other").constData());
+        }
+        m_thread = std::thread([this, folder] { folder ? swapFolders() : swap(); });
     }
     ~NameSwapper()
     {
@@ -345,9 +351,6 @@ private:
     void swapFolders()
     {
         const QByteArray other = m_name + ".other";
-        const QByteArray dataFolder = QFile::encodeName(QFileInfo(QFile::decodeName(m_database)).absolutePath());
-        ::mkdir(m_name.constData(), 0755);
-        [[maybe_unused]] const int linked = ::symlink(dataFolder.constData(), other.constData());
         while (!m_stop) {
             ::renameat2(AT_FDCWD, m_name.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
             pause();
