@@ -584,7 +584,9 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
             throw inUserTerms(error, snapshot, QStringLiteral("the temporary folder"));
         }
         beginBackupStep(kBackupPackPart);
-        const int result = whileLibraryWorks([&] { return Zcompress(snapshot, packed, password, Level); }, false);
+        // Nothing of the user's is touched before the copy: a Cancel confirmed while the
+        // last bytes went to disk still counts.
+        const int result = whileLibraryWorks([&] { return Zcompress(snapshot, packed, password, Level); }, true);
         ArchivePlacement placement;
         if (result == ZRESULT_OK)
             placement = whileRedrawing([&] { return putArchiveInPlace(packed, target, DbPath); });
