@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -62,40 +61,6 @@ int lockIfDead(int folder, const QByteArray &name, const QString &path, mode_t k
     return fd;
 }
 
-// Removes what the folder holds, links as links: nothing outside it is touched.
-bool removeContents(int folder)
-{
-    const int listed = ::dup(folder);
-    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return false;
-    }
-    bool removed = true;
-    while (const dirent *entry = ::readdir(entries)) {
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        struct stat info;
-        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            removed = false;
-            continue;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            removed = inner >= 0 && removeContents(inner) && removed;
-            if (inner >= 0)
-                ::close(inner);
-            removed = ::unlinkat(folder, name, AT_REMOVEDIR) == 0 && removed;
-        } else {
-            removed = ::unlinkat(folder, name, 0) == 0 && removed;
-        }
-    }
-    ::closedir(entries);
-    return removed;
-}
-
 QString refusalOfPartialFile(const QString &path)
 {
     return QStringLiteral("\"%1\" is in the way of the safety copy: it is not a plain file (a folder, link, device "
@@ -117,7 +82,7 @@ int removeDeadFolders()
         const int lock = lockIfDead(parent, entry, temp + QLatin1Char('/') + name, S_IFDIR);
         if (lock < 0)
             continue;
-        if (removeContents(lock) && ::unlinkat(parent, entry.constData(), AT_REMOVEDIR) == 0)
+        if (paths::removeFolderContents(lock) && ::unlinkat(parent, entry.constData(), AT_REMOVEDIR) == 0)
             ++removed;
         ::close(lock);
     }
@@ -168,36 +133,10 @@ int removeDeadArchiveParts(const QString &archive)
 } // namespace
 
 MaintenanceFolder::MaintenanceFolder()
+    : m_folder(QDir::tempPath() + QLatin1Char('/') + kFolderPrefix)
 {
-    QDir().mkpath(QDir::tempPath());
-    // A clean-up may remove the new folder before it is locked: then make another.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QByteArray name = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + kFolderPrefix
-                                            + QStringLiteral("XXXXXX"));
-        if (!::mkdtemp(name.data()))
-            throw std::runtime_error("No temporary folder can be made for the work: " + systemError());
-        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && stillLinked(fd, name)) {
-            m_path = QFile::decodeName(name);
-            m_lock = fd;
-            return;
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-    throw std::runtime_error("No temporary folder can be made for the work.");
-}
-
-MaintenanceFolder::~MaintenanceFolder()
-{
-    if (removeContents(m_lock))
-        ::rmdir(QFile::encodeName(m_path).constData());
-    ::close(m_lock);
-}
-
-QString MaintenanceFolder::filePath(const QString &name) const
-{
-    return m_path + QLatin1Char('/') + name;
+    if (!m_folder.isValid())
+        throw std::runtime_error(m_folder.errorString().toStdString());
 }
 
 PartialFile::PartialFile(const QString &target)
@@ -262,7 +201,7 @@ void PartialFile::putInPlace()
 
 int removeDeadLeftovers(const QString &safetyCopy, const QString &archive)
 {
-    int removed = removeDeadFolders() + removeDeadPartialFile(safetyCopy);
+    int removed = paths::removeRecordedLeftovers() + removeDeadFolders() + removeDeadPartialFile(safetyCopy);
     if (!archive.isEmpty())
         removed += removeDeadArchiveParts(archive);
     return removed;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/paths/Leftovers.h"
+
 namespace quorl {
 
 // The files a backup, restore or compact writes on the way to its result: its
@@ -18,16 +20,12 @@ class MaintenanceFolder
 {
 public:
     MaintenanceFolder();
-    ~MaintenanceFolder();
-    MaintenanceFolder(const MaintenanceFolder &) = delete;
-    MaintenanceFolder &operator=(const MaintenanceFolder &) = delete;
 
-    QString path() const { return m_path; }
-    QString filePath(const QString &name) const;
+    QString path() const { return m_folder.path(); }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
 
 private:
-    QString m_path;
-    int m_lock = -1;
+    paths::TemporaryFolder m_folder;
 };
 
 // The empty file "<target>.part", locked, for a file to be built and then put in
@@ -53,8 +51,8 @@ private:
     bool m_placed = false;
 };
 
-// Removes what dead runs of this user left, and nothing else: maintenance folders in
-// the temporary folder, the partial file of safetyCopy, and the partial archives of
+// Removes what dead runs of this user left, and nothing else: what they recorded,
+// maintenance folders in the temporary folder, the partial file of safetyCopy, and the partial archives of
 // archive (when given) beside it. What a running instance holds is kept, and links
 // are never followed. Returns how many were removed. Throws std::runtime_error,
 // naming it, when the partial file's name is taken by anything but a plain file.

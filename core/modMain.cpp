@@ -12,6 +12,7 @@
 #include "core/frmTipOfTheDay.h"
 #include "core/modDatabase.h"
 #include "core/modEventLog.h"
+#include "platform/paths/Leftovers.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/MsgBox.h"
@@ -36,6 +37,8 @@ std::unique_ptr<MDIMain> Main(int splashMilliseconds)
 {
     QApplication::setWindowIcon(QIcon(productLogo()));
     showSplash(splashMilliseconds);
+    // What a run killed on its way left (a half-written export, a painting folder) goes first.
+    paths::removeRecordedLeftovers();
 
     const QString path = GetRegistryValue(HKEY_LOCAL_MACHINE, QString::fromUtf8(kProgramKey),
                                           QString::fromUtf8(kValueData), QString::fromUtf8(kDefaultData));

@@ -31,6 +31,8 @@
 #include "platform/db/RunAside.h"
 #include "platform/paths/FileTargets.h"
 #include "platform/paths/FreeSpace.h"
+#include "platform/paths/GuardedFileWriter.h"
+#include "platform/paths/Paths.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Shell.h"
@@ -200,6 +202,54 @@ void makeSafetyCopy(const QString &dbPath, const db::StepProgress &progress = {}
         whileRedrawing([&] { building.putInPlace(); });
     else
         building.putInPlace();
+}
+
+// How putting a packed archive in place ended.
+struct ArchivePlacement {
+    bool done = false;
+    bool inPlace = false; // renamed over the chosen name, whatever failed after that
+    QString error;
+};
+
+constexpr qint64 kArchiveCopyChunk = 1 << 20;
+
+// Copies the archive packed in the private folder to the chosen name through the
+// guarded writer: the name is looked at again right before the rename inside its
+// folder, so a folder swapped meanwhile for a link leads nowhere the user did not choose.
+ArchivePlacement putArchiveInPlace(const QString &packed, const QString &target, const QString &dbPath)
+{
+    QFile source(packed);
+    paths::GuardedFileWriter file(target, dbPath);
+    bool copied = source.open(QIODevice::ReadOnly) && file.open();
+    while (copied && !source.atEnd()) {
+        const QByteArray chunk = source.read(kArchiveCopyChunk);
+        copied = !chunk.isEmpty() && file.write(chunk);
+    }
+    ArchivePlacement placement;
+    placement.done = copied && file.commit();
+    placement.inPlace = file.isInPlace();
+    placement.error = file.errorString().isEmpty() ? source.errorString() : file.errorString();
+    return placement;
+}
+
+QString cannotCreateArchive(const QString &archivePath, const QString &reason)
+{
+    return Sprintf(QStringLiteral("Can't create SPA file %s%nError:%s"), quoted(archivePath), reason);
+}
+
+// Why a backup failed, naming the archive: the library packs in the temporary folder,
+// so its write errors are that folder's.
+QString archiveFailure(const QString &archivePath, int packResult, const ArchivePlacement &placement)
+{
+    if (packResult == ZRESULT_WRITE_ERROR)
+        return cannotCreateArchive(archivePath, ZErrorText(packResult) + QStringLiteral(" in the temporary folder"));
+    if (packResult != ZRESULT_OK)
+        return cannotCreateArchive(archivePath, ZErrorText(packResult));
+    if (placement.inPlace)
+        return QStringLiteral("The archive %1 was written, but the disk reported an error while finishing it: %2")
+            .arg(quoted(archivePath), placement.error);
+    // The guard's refusals name the file themselves.
+    return placement.error.contains(archivePath) ? placement.error : cannotCreateArchive(archivePath, placement.error);
 }
 
 // Both commands log a failure of their work under one name, as they always did.
@@ -506,9 +556,10 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
     try {
         // The database's own files and what is no plain file are refused saying why;
         // an existing archive the user keeps (read-only, hidden) as it always was.
+        const QString target = paths::resolveForOpen(ArchivePath);
         QString refusal = paths::writeRefusal(ArchivePath, DbPath);
-        if (refusal.isEmpty() && !PrepareArchiveTarget(ArchivePath))
-            refusal = QStringLiteral("Can't continue if file exist!");
+        if (refusal.isEmpty() && !PrepareArchiveTarget(target))
+            refusal = Sprintf(QStringLiteral("Can't continue if file exist!%n%s"), quoted(ArchivePath));
         if (!refusal.isEmpty()) {
             ui::MsgBox(refusal, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Error!"));
             return MaintenanceOutcome::failed(refusal);
@@ -517,9 +568,12 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
         busy = true;
         const QString password = Password.isEmpty() ? defaultArchivePassword() : Password;
 
-        // The library packs a still copy, never the file other programs may be writing.
+        // The library packs a still copy, never the file other programs may be writing,
+        // into the private folder; the archive reaches the chosen name only through the
+        // guarded writer.
         const MaintenanceFolder work;
         const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
+        const QString packed = work.filePath(QStringLiteral("archive.spa"));
         beginBackupStep(kBackupCopyPart);
         try {
             db::copyDatabaseFile(DbPath, snapshot, cancellableStepProgress());
@@ -529,22 +583,25 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
             throw inUserTerms(error, snapshot, QStringLiteral("the temporary folder"));
         }
         beginBackupStep(kBackupPackPart);
-        // An archive already in place is kept, however late a Cancel came.
-        const int result =
-            whileLibraryWorks([&] { return Zcompress(snapshot, ArchivePath, password, Level); }, false);
+        // Nothing of the user's is touched before the copy: a Cancel confirmed while the
+        // last bytes went to disk still counts.
+        const int result = whileLibraryWorks([&] { return Zcompress(snapshot, packed, password, Level); }, true);
+        ArchivePlacement placement;
+        if (result == ZRESULT_OK)
+            placement = whileRedrawing([&] { return putArchiveInPlace(packed, target, DbPath); });
         HideBackupProgress();
         busy = false;
 
-        if (result == 0) {
+        if (placement.done) {
             ui::MsgBox(QStringLiteral("Database backuped"), ui::vbInformation | ui::vbOKOnly,
                        QStringLiteral("Information"));
             return MaintenanceOutcome();
         }
-        if (result == 2)
+        if (result == ZRESULT_USER_ABORT)
             return MaintenanceOutcome::aborted();
-        ui::MsgBox(Sprintf(QStringLiteral("Can't create SPA file%nError:%s"), ZErrorText(result)),
-                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Error!"));
-        return MaintenanceOutcome::failed(ZErrorText(result));
+        const QString failure = archiveFailure(ArchivePath, result, placement);
+        ui::MsgBox(failure, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Error!"));
+        return MaintenanceOutcome::failed(failure);
     } catch (const db::Aborted &) {
         return abortedRun(busy);
     } catch (const std::exception &error) {

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include "platform/paths/FileTargets.h"
+#include "platform/paths/FolderSync.h"
 
 namespace quorl::paths {
 namespace {
@@ -58,10 +59,12 @@ bool GuardedFileWriter::open()
 
     for (int attempt = 0; attempt < kNameAttempts && m_file < 0; ++attempt) {
         const QByteArray temporary = temporaryNameFor(m_name);
+        m_leftover = Leftover(QFile::decodeName(folder + '/' + temporary));
         m_file = ::openat(m_folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_file >= 0)
+        if (m_file >= 0) {
             m_temporaryName = temporary;
-        else if (errno != EEXIST)
+            m_leftover.made(m_file);
+        } else if (errno != EEXIST)
             return failWithSystemError();
     }
     if (m_file < 0)
@@ -107,8 +110,16 @@ bool GuardedFileWriter::commit()
     if (::renameat(m_folder, m_temporaryName.constData(), m_folder, m_name.constData()) != 0)
         return failWithSystemError();
     m_temporaryName.clear();
+    m_leftover.strike();
     m_placed = true;
-    return true;
+    // The rename lives in the folder: only a synced folder keeps it through a power cut.
+    const int folder = ::openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && syncFolder(folder);
+    const int error = errno;
+    if (folder >= 0)
+        ::close(folder);
+    errno = error;
+    return synced || failWithSystemError();
 }
 
 QString GuardedFileWriter::errorString() const
@@ -136,6 +147,7 @@ void GuardedFileWriter::discard()
     if (!m_temporaryName.isEmpty() && m_folder >= 0)
         ::unlinkat(m_folder, m_temporaryName.constData(), 0);
     m_temporaryName.clear();
+    m_leftover.strike();
 }
 
 } // namespace quorl::paths

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/paths/Leftovers.h"
+
 // Writes a file so that no name can be turned against the program between the
 // check and the write. The target's folder is opened once; the content goes into
 // a new file made inside it (never one already there); once that is complete and
@@ -45,6 +47,7 @@ private:
     QString m_databasePath;
     QByteArray m_name;
     QByteArray m_temporaryName;
+    Leftover m_leftover;
     int m_folder = -1;
     int m_file = -1;
     bool m_failed = false;

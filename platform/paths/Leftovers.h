@@ -7,6 +7,11 @@
 // the program's own settings folder before it is made, and struck off once it is
 // renamed into place or removed. A run killed in between leaves its entries; the
 // next run removes what they name, and only that.
+//
+// A run holds a lock (flock) on each file or folder it recorded for as long as the
+// entry lives. The kernel drops it when the process ends, however it ends, so an
+// entry whose file nobody locks was left by a dead run; a later process that got
+// the same process ID takes over no lock.
 
 namespace quorl::paths {
 
@@ -23,18 +28,48 @@ public:
     Leftover(const Leftover &) = delete;
     Leftover &operator=(const Leftover &) = delete;
 
-    // Records what was made at the path (open as fd), by which it is known later.
+    // Records what was made at the path (open as fd), by which it is known later, and
+    // locks it until the entry is struck off.
     void made(int fd);
     // The file was renamed into place or removed: nothing is left to clean.
     void strike();
 
 private:
     QString m_path;
+    quint64 m_token = 0;
+    int m_lock = -1;
 };
 
+// A private folder "<prefix>XXXXXX" (prefix holds the parent folder), recorded,
+// locked while it lives and removed with everything in it when it goes.
+class TemporaryFolder final
+{
+public:
+    explicit TemporaryFolder(const QString &prefix);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    // Why none could be made.
+    QString errorString() const { return m_error; }
+    QString path() const { return m_path; }
+    QString filePath(const QString &name) const;
+
+private:
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+    Leftover m_entry;
+};
+
+// Removes what the folder open as folderFd holds, links as links: nothing outside it
+// is touched. False when something stayed.
+bool removeFolderContents(int folderFd);
+
 // Removes what dead runs of this program recorded and left, when it is still the
-// file or folder recorded; drops entries whose file is gone. Returns how many were
-// removed.
+// file or folder recorded (the same device, inode and birth time, this user's, no link) and no
+// live run locks it; drops entries whose file is gone. Returns how many were removed.
 int removeRecordedLeftovers();
 
 } // namespace quorl::paths

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
 
 #include "platform/paths/FileTargets.h"
 #include "platform/paths/GuardedFileWriter.h"
+#include "platform/paths/Leftovers.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
@@ -100,7 +100,7 @@ bool printThroughTemporaryFile(QPrinter &printer, const QString &databaseInUse, 
     if (target.isEmpty())
         return paint();
     // The PDF engine writes straight into the file it is given, in place.
-    const QTemporaryDir folder(paths::tempFolder() + QStringLiteral("/quorl-print-XXXXXX"));
+    const paths::TemporaryFolder folder(paths::tempFolder() + QStringLiteral("/quorl-print-"));
     if (!folder.isValid()) {
         *error = folder.errorString();
         return false;

@@ -27,6 +27,7 @@
 #include "core/modEventLog.h"
 #include "core/modSpas.h"
 #include "platform/db/Database.h"
+#include "platform/paths/Leftovers.h"
 #include "platform/text/Text.h"
 #include "support/HostileFiles.h"
 #include "support/QuorlTest.h"
@@ -266,6 +267,11 @@ protected:
     {
         HelperProcess({QStringLiteral("leave"), QLatin1String(kind), databasePath()}).kill();
     }
+    void failSyncsOf(const QString &folder)
+    {
+        const std::lock_guard<std::mutex> lock(diskLog().mutex);
+        diskLog().folderFault = {idOfPath(QFile::encodeName(folder).toStdString()), EIO, std::nullopt};
+    }
     void failWritesTo(const QString &path)
     {
         const std::lock_guard<std::mutex> lock(diskLog().mutex);
@@ -437,9 +443,18 @@ INSTANTIATE_TEST_SUITE_P(
 struct Leftover {
     const char *kind;
     std::function<QStringList(const MaintenanceFilesTest &)> find;
+    int pieces = 1;        // what the killed instance leaves in all, the found one among them
+    bool atStart = false;  // cleaned as the program's start cleans, from the record alone
 };
 
 void PrintTo(const Leftover &l, std::ostream *out) { *out << l.kind; }
+
+QStringList entries(const QString &folder, const QString &pattern)
+{
+    QStringList found = QDir(folder).entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    found.sort();
+    return found;
+}
 
 class LeftoverOfAnotherInstance : public MaintenanceFilesTest, public ::testing::WithParamInterface<Leftover> {
 protected:
@@ -451,21 +466,17 @@ TEST_P(LeftoverOfAnotherInstance, IsKeptWhileItRunsAndRemovedOnceItWasKilled)
     HelperProcess other({QStringLiteral("leave"), QLatin1String(GetParam().kind), databasePath()});
     ASSERT_EQ(GetParam().find(*this).size(), 1);
 
-    EXPECT_EQ(cleanUp(), 0);
+    const auto clean = [this] { return GetParam().atStart ? paths::removeRecordedLeftovers() : cleanUp(); };
+    EXPECT_EQ(clean(), 0);
     EXPECT_EQ(GetParam().find(*this).size(), 1) << "removed while its instance runs";
 
     other.kill();
     ASSERT_EQ(GetParam().find(*this).size(), 1) << "the killed instance left nothing to test";
-    EXPECT_EQ(cleanUp(), 1);
+    EXPECT_EQ(clean(), GetParam().pieces);
     EXPECT_TRUE(GetParam().find(*this).isEmpty());
+    EXPECT_EQ(entries(tempDir(), QStringLiteral("quorl-*")), QStringList());
 }
 
-QStringList entries(const QString &folder, const QString &pattern)
-{
-    QStringList found = QDir(folder).entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    found.sort();
-    return found;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LeftoverOfAnotherInstance,
@@ -478,7 +489,14 @@ INSTANTIATE_TEST_SUITE_P(
                                     QStringLiteral("DB.bak.part")); }},
         Leftover{"archive", [](const MaintenanceFilesTest &t) {
                      return entries(t.dataDir(),
-                                    QStringLiteral("DB.mdb.SPA.tmp-*")); }}),
+                                    QStringLiteral("DB.mdb.SPA.tmp-*")); }},
+        // Killed with everything written, right before the rename.
+        Leftover{"export", [](const MaintenanceFilesTest &t) {
+                     return entries(t.dataDir(), QStringLiteral("DB.mdb.csv.tmp-*")); }, 1, true},
+        Leftover{"pdf", [](const MaintenanceFilesTest &t) {
+                     return entries(t.tempDir(), QStringLiteral("quorl-print-*")); }, 2, true},
+        Leftover{"backup", [](const MaintenanceFilesTest &t) {
+                     return entries(t.dataDir(), QStringLiteral("DB.mdb.SPA.tmp-*")); }, 2, true}),
     [](const auto &info) { return std::string(info.param.kind); });
 
 TEST_F(MaintenanceFilesTest, CompactRemovesWhatADeadRunLeftAndNothingElse)
@@ -519,7 +537,8 @@ TEST_F(MaintenanceFilesTest, PartialArchivesOfOtherArchivesAreKeptWhateverTheyHo
 
 // An entry named like a leftover, beside the archive "DB.mdb.SPA" or, named
 // "quorl-maintenance-*", in the temporary folder.
-enum class Made { File, LinkOut, FolderWithALinkOut, KilledRunsPartialArchive };
+enum class Made { File, LinkOut, FolderWithALinkOut, KilledRunsPartialArchive, KilledExportsFileReplaced,
+                  KilledExportsFileReplacedByALink };
 
 struct Found {
     const char *name;
@@ -559,6 +578,17 @@ TEST_P(LeftoverFound, IsRemovedOnlyWhenADeadRunOfThisUserMadeIt)
         leaveAsAKilledRun("archive");
         path = dataDir() + QLatin1Char('/') + entries(dataDir(), entry).value(0);
         break;
+    case Made::KilledExportsFileReplaced:
+    case Made::KilledExportsFileReplacedByALink:
+        // Recorded by the killed run, then the name given to a file of the user's.
+        leaveAsAKilledRun("export");
+        path = dataDir() + QLatin1Char('/') + entries(dataDir(), entry).value(0);
+        QFile::remove(path);
+        if (row.made == Made::KilledExportsFileReplaced)
+            writeFile(path, "the user's own");
+        else
+            QFile::link(outside, path);
+        break;
     }
     if (row.ofAnotherUser) {
         ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 4242, 4242), 0);
@@ -586,7 +616,13 @@ INSTANTIATE_TEST_SUITE_P(
                             false, true},
                       Found{"LinkNamedLikeAMaintenanceFolder", "quorl-maintenance-Lk34Mn", Made::LinkOut, false},
                       Found{"DeadRunsFolderWithALinkOut", "quorl-maintenance-Dd56Ee", Made::FolderWithALinkOut, true},
-                      Found{"DeadRunsOwnPartialArchive", "DB.mdb.SPA.tmp-*", Made::KilledRunsPartialArchive, true}),
+                      Found{"DeadRunsOwnPartialArchive", "DB.mdb.SPA.tmp-*", Made::KilledRunsPartialArchive, true},
+                      Found{"FileNamedLikeAnExportsTemporary", "DB.mdb.csv.tmp-a1B2c3", Made::File, false},
+                      Found{"FolderNamedLikeAPaintingFolder", "quorl-print-Pt12Ab", Made::FolderWithALinkOut, false},
+                      Found{"UsersFileWhereADeadRunsExportWas", "DB.mdb.csv.tmp-*", Made::KilledExportsFileReplaced,
+                            false},
+                      Found{"LinkWhereADeadRunsExportWas", "DB.mdb.csv.tmp-*",
+                            Made::KilledExportsFileReplacedByALink, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A pipe where the safety copy's partial file goes: opened, it would wait for good.
@@ -648,6 +684,17 @@ TEST_F(MaintenanceFilesTest, BackupSyncsTheArchivesFolderOnceTheArchiveIsInPlace
     EXPECT_TRUE(std::any_of(part, synced.end(), [&](const Sync &sync) {
         return !part->watchedThere && sync.path == folder.toStdString() && sync.watchedThere;
     }));
+}
+
+// Once renamed, the archive is there: a disk error after that says so, never that none was made.
+TEST_F(MaintenanceFilesTest, BackupWhoseFolderSyncFailsSaysTheArchiveWasWritten)
+{
+    failSyncsOf(worldDir());
+    expectFileDialog(archive());
+    expectMessage(QStringLiteral("\"%1\" was written, but the disk reported an error").arg(archive()), ui::vbOK);
+    BackupDatabaseCommand();
+    EXPECT_TRUE(QFile::exists(archive()));
+    EXPECT_TRUE(eventLog().contains(QStringLiteral("was written, but the disk reported an error")));
 }
 
 } // namespace

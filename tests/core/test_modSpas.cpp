@@ -617,6 +617,11 @@ TEST_F(MaintenanceTest, ExistingArchiveIsReplacedOnlyWhenPlain)
     }
     backupTo(archivePath("plain.SPA"));
     EXPECT_NE(readFile(archivePath("plain.SPA")), QByteArray("old"));
+    // As long a name as the file system takes, in letters of two bytes each.
+    const QString longest = worldDir() + QLatin1Char('/') + QString(123, QChar(0xC4)) + QStringLiteral(".SPA");
+    writeFile(longest, "old");
+    backupTo(longest);
+    EXPECT_NE(readFile(longest), QByteArray("old"));
 }
 
 TEST_F(MaintenanceTest, BackupToAFullOrReadOnlyDiskIsReportedNeverAsSuccess)
@@ -627,12 +632,16 @@ TEST_F(MaintenanceTest, BackupToAFullOrReadOnlyDiskIsReportedNeverAsSuccess)
         SmallMount mount(folder, readOnly);
         if (!mount.mounted())
             GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-        expectFileDialog(folder + QStringLiteral("/SPA_08122026.SPA"));
-        expectMessage(QStringLiteral("Can't create SPA file\r\nError:Write error"), ui::vbOK);
+        const QString archive = folder + QStringLiteral("/SPA_08122026.SPA");
+        expectFileDialog(archive);
+        expectMessage(QStringLiteral("Can't create SPA file \"%1\"\r\nError:%2")
+                          .arg(archive, readOnly ? QStringLiteral("Read-only file system")
+                                                 : QStringLiteral("No space left on device")),
+                      ui::vbOK);
         BackupDatabaseCommand();
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "read-only: " << readOnly;
+        EXPECT_TRUE(hasEvent("Database backup performed", QStringLiteral("Error: Can't create SPA file \"%1\"").arg(archive)));
     }
-    EXPECT_TRUE(hasEvent("Database backup performed", QStringLiteral("Error: Write error")));
 }
 
 TEST_F(MaintenanceTest, BackupWithAFullTemporaryFolderNamesTheFolderNotItsFile)

@@ -15,17 +15,30 @@
 //                             folder    a temporary folder holding a file
 //                             part      the safety copy's partial file
 //                             archive   the library's partial archive beside PATH.SPA
+//                             export    the writer's temporary file of PATH.csv, written
+//                             pdf       a painted PDF for PATH.pdf, in its painting folder and
+//                                       in the writer's temporary file
+//                             backup    a backup to PATH.SPA, packed, in the writer's
+//                                       temporary file
+//                           the last three wait where the writer syncs its temporary file,
+//                           all written, right before the rename
 
+#include <climits>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
 #include <QStringList>
 
 #include "core/MaintenanceFiles.h"
@@ -33,6 +46,31 @@
 #include "core/modSpas.h"
 #include "core/modttgz_api.h"
 #include "platform/db/Database.h"
+#include "platform/paths/GuardedFileWriter.h"
+#include "platform/ui/Printer.h"
+
+namespace {
+
+// The start of the name of a file whose first sync waits for a line; "" for none.
+std::string s_waitAtSyncOf;
+
+void waitForALine();
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (!s_waitAtSyncOf.empty()) {
+        char target[PATH_MAX];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+        if (length > 0 && std::string(target, size_t(length)).rfind(s_waitAtSyncOf, 0) == 0) {
+            s_waitAtSyncOf.clear();
+            waitForALine();
+        }
+    }
+    return int(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -97,6 +135,25 @@ int leave(const std::string &kind, const QString &path)
         quorl::Zcompress(path, path + QStringLiteral(".SPA"), QStringLiteral("7"), -1);
         return 0;
     }
+    const QString target = path + QLatin1Char('.') + (kind == "export" ? "csv" : kind == "pdf" ? "pdf" : "SPA");
+    s_waitAtSyncOf = QFile::encodeName(target + QStringLiteral(".tmp-")).toStdString();
+    if (kind == "export") {
+        paths::GuardedFileWriter file(target, path);
+        return file.open() && file.write(QByteArray(1 << 20, 'x')) && file.commit() ? 0 : 1;
+    }
+    if (kind == "pdf") {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        QString error;
+        return ui::printThroughTemporaryFile(printer, path, [&printer] {
+            QPainter painter(&printer);
+            painter.drawText(100, 100, QStringLiteral("Smith"));
+            return painter.end();
+        }, &error) ? 0 : 1;
+    }
+    if (kind == "backup")
+        return SpasavanjeExecute(path, target, -1, QString()).succeeded() ? 0 : 1;
     return 2;
 }
 
@@ -124,7 +181,10 @@ int saveInALoop(quorl::db::Connection &connection)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Painting needs the fonts of a GUI application.
+    const bool paints = argc == 4 && std::string(argv[2]) == "pdf";
+    const std::unique_ptr<QCoreApplication> app =
+        paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "leave")
         return leave(argv[2], QString::fromLocal8Bit(argv[3]));
     if (argc != 3)

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include "core/modSpas.h"
 #include "masterdata/MasterDataTest.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/Services.h"
@@ -65,6 +66,7 @@ struct WriterCase {
     bool asksForFile; // through the shared file dialog, which answers with the name
     // Runs the writer as the user would, naming the file; true when it says it wrote.
     bool (*write)(const QString &name);
+    const char *doneMessage = nullptr; // what it says when it wrote, if anything
 };
 
 void PrintTo(const TargetCase &c, std::ostream *os) { *os << c.name; }
@@ -198,6 +200,11 @@ const WriterCase kWriters[] = {
          emit preview.paintRequested(&printer);
          return !printer.outputFileName().isEmpty();
      }},
+    {"Backup", false,
+     [](const QString &name) {
+         return SpasavanjeExecute(maintenanceDatabasePath(), name, -1, QString()).succeeded();
+     },
+     "Database backuped"},
 };
 
 // The entry itself (a link is not followed), so a name replaced by a rename shows.
@@ -298,15 +305,22 @@ TEST_F(WriterWorld, PreviewPaintingLeavesTheOutputFileAlone)
 constexpr int kRaceRounds = 40;
 
 // Swaps the name, one rename at a time so it is never missing, between a plain file
-// and a link to the database, as fast as it can until it goes.
+// and a link to the database, or between a real folder and a link to the database's
+// folder, as fast as it can until it goes.
 class NameSwapper
 {
 public:
-    NameSwapper(const QString &name, const QString &database)
+    NameSwapper(const QString &name, const QString &database, bool folder)
         : m_name(QFile::encodeName(name))
         , m_database(QFile::encodeName(database))
-        , m_thread([this] { swap(); })
     {
+        // Both names stand before the first round begins.
+        if (folder) {
+            const QByteArray dataFolder = QFile::encodeName(QFileInfo(database).absolutePath());
+            ::mkdir(m_name.constData(), 0755);
+            [[maybe_unused]] const int linked = ::symlink(dataFolder.constData(), (m_name + ".other").constData());
+        }
+        m_thread = std::thread([this, folder] { folder ? swapFolders() : swap(); });
     }
     ~NameSwapper()
     {
@@ -329,6 +343,16 @@ private:
             pause();
             if (::symlink(m_database.constData(), link.constData()) == 0)
                 ::rename(link.constData(), m_name.constData());
+            pause();
+        }
+    }
+
+    // A folder cannot be renamed over a link: the two names trade places instead.
+    void swapFolders()
+    {
+        const QByteArray other = m_name + ".other";
+        while (!m_stop) {
+            ::renameat2(AT_FDCWD, m_name.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
             pause();
         }
     }
@@ -373,20 +397,23 @@ TEST_P(WriterRaceTest, NameSwappedWithALinkToTheDatabaseNeverReachesIt)
 {
     const WriterCase writer = GetParam();
     addCustomerAndBooking();
-    const QString name = worldDir() + QStringLiteral("/race.csv");
     const QByteArray databaseBefore = readFile(databasePath());
     const QString databaseIdentity = entryIdentity(databasePath());
     std::unique_ptr<ui::MessageBoxService> scripted;
     const QStringList *prompts = AnyMessage::install(&scripted);
     int refused = 0;
-    {
-        const NameSwapper swapper(name, databasePath());
+    // The file's own name swapped, then the folder it is in.
+    for (const bool folder : {false, true}) {
+        const QString name = worldDir() + (folder ? QStringLiteral("/swapped/DB.mdb") : QStringLiteral("/race.csv"));
+        const NameSwapper swapper(folder ? worldDir() + QStringLiteral("/swapped") : name, databasePath(), folder);
         for (int round = 0; round < kRaceRounds; ++round) {
             if (writer.asksForFile)
                 expectFileDialog(name);
             const qsizetype shown = prompts->size();
             const bool written = writer.write(name);
-            if (prompts->size() == shown) {
+            const bool saidDone = writer.doneMessage && prompts->size() == shown + 1
+                && prompts->last() == QLatin1String(writer.doneMessage);
+            if (prompts->size() == shown || saidDone) {
                 EXPECT_TRUE(written) << "round " << round << " failed without a word";
                 continue;
             }
@@ -399,8 +426,8 @@ TEST_P(WriterRaceTest, NameSwappedWithALinkToTheDatabaseNeverReachesIt)
     EXPECT_EQ(entryIdentity(databasePath()), databaseIdentity);
     EXPECT_EQ(readFile(databasePath()), databaseBefore);
     // Neither the writers' temporary files nor the ones they refused to finish stay.
-    EXPECT_EQ(QDir(worldDir()).entryList({QStringLiteral("race.csv.tmp-*")}, QDir::AllEntries | QDir::System),
-              QStringList());
+    for (const QString &folder : {worldDir(), worldDir() + QStringLiteral("/swapped/"), databaseFolder(databasePath())})
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.tmp-*")}, QDir::AllEntries | QDir::System), QStringList());
     RecordProperty("refused", refused);
 }
 
