@@ -142,7 +142,7 @@ QString GuardedFileWriter::errorString() const
 bool GuardedFileWriter::syncFolder()
 {
     // The folder is held for lookups only (O_PATH); a sync needs it open for reading.
-    // One this user may not read cannot be synced by anyone but its owner.
+    // One this user may not read cannot be opened to sync it: the rename stands as it is.
     const int folder = ::openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return errno == EACCES || errno == EPERM || failWithSystemError();

@@ -41,30 +41,18 @@
 // And names that must be written, however long or whatever the disk says after the rename.
 
 // Every fsync of this test program passes through here, so that the folder a case
-// names can fail its sync as a file system or a failing disk would.
-namespace {
-
-struct FailingSync {
-    std::atomic<dev_t> device{0};
-    std::atomic<ino_t> inode{0}; // 0: none fails
-    std::atomic<int> error{0};
-};
-
-FailingSync &failingSync()
-{
-    static FailingSync failing;
-    return failing;
-}
-
-} // namespace
+// names (its device, inode and error; none while the inode is 0) fails its sync as a
+// file system or a failing disk would.
+static std::atomic<dev_t> s_failingDevice{0};
+static std::atomic<ino_t> s_failingInode{0};
+static std::atomic<int> s_failingError{0};
 
 extern "C" int fsync(int fd)
 {
-    const FailingSync &failing = failingSync();
     struct stat st {};
-    if (failing.inode != 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == failing.device
-        && st.st_ino == failing.inode) {
-        errno = failing.error;
+    if (s_failingInode != 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_ino == s_failingInode
+        && st.st_dev == s_failingDevice) {
+        errno = s_failingError;
         return -1;
     }
     return int(::syscall(SYS_fsync, fd));
@@ -157,13 +145,13 @@ const QByteArray kEarlierPdf = "%PDF-1.4\n" + QByteArray(120, ' ') + "\n%%EOF\n"
 // The folder made at path fails its sync with error for as long as the case runs.
 QString failingSyncFolder(const QString &path, int error, Undo &undo)
 {
-    QDir().mkpath(path);
     struct stat st {};
+    QDir().mkpath(path);
     ::stat(QFile::encodeName(path).constData(), &st);
-    failingSync().device = st.st_dev;
-    failingSync().error = error;
-    failingSync().inode = st.st_ino;
-    undo.add([] { failingSync().inode = 0; });
+    s_failingDevice = st.st_dev;
+    s_failingError = error;
+    s_failingInode = st.st_ino;
+    undo.add([] { s_failingInode = 0; });
     return path + QStringLiteral("/list.out");
 }
 
@@ -239,11 +227,9 @@ const TargetCase kTargets[] = {
          return world + "/kept.pdf";
      },
      Outcome::Refused, std::nullopt, "read-only"},
+    // Taken as it stood, it named a file in the program folder.
     {"NameOfBlanks",
-     [](const QString &, const QString &, Undo &) {
-         QDir().mkpath(paths::programFolder());
-         return QStringLiteral("   ");
-     },
+     [](const QString &, const QString &, Undo &) { return QDir().mkpath(paths::programFolder()) ? "   " : QString(); },
      Outcome::EmptyName},
     {"FullTargetDisk",
      [](const QString &world, const QString &, Undo &undo) {
@@ -265,9 +251,7 @@ const TargetCase kTargets[] = {
      Outcome::Written, Outcome::Refused, "temporary folder"},
     // 255 bytes, the most a name may have; its temporary name must fit too.
     {"LongAccentedName",
-     [](const QString &world, const QString &, Undo &) {
-         return world + "/a" + QString(125, QChar(0xE9)) + ".pdf";
-     },
+     [](const QString &world, const QString &, Undo &) { return world + "/a" + QString(125, QChar(0xE9)) + ".pdf"; },
      Outcome::Written},
     // A file system that cannot sync a folder: the rename is as safe as it gets there.
     {"FolderThatCannotBeSynced",
@@ -399,14 +383,12 @@ TEST_P(WriteTargetTest, IsRefusedNamingTheFileAndNothingIsWritten)
         expectMessage(name, ui::vbOK);
     EXPECT_EQ(writer.write(name), written);
 
-    if (*target.says && !messages().isEmpty()) {
-        EXPECT_TRUE(messages().constLast().prompt.contains(QString::fromUtf8(target.says), Qt::CaseInsensitive))
-            << messages().constLast().prompt.toStdString();
-    }
+    const QString said = messages().isEmpty() ? QString() : messages().constLast().prompt;
+    EXPECT_TRUE(said.isEmpty() || said.contains(QString::fromUtf8(target.says), Qt::CaseInsensitive)) << said.toStdString();
     EXPECT_FALSE(watchdog && watchdog->rescued()) << "the writer opened the pipe";
     if (written) {
         EXPECT_NE(readFile(landing), landingBefore);
-        EXPECT_FALSE(readFile(landing).isEmpty());
+        EXPECT_GT(QFileInfo(landing).size(), 0);
         EXPECT_EQ(QDir(QFileInfo(landing).absolutePath()).entryList({QStringLiteral("*.tmp-*")}, QDir::AllEntries),
                   QStringList());
     } else {
