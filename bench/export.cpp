@@ -120,7 +120,7 @@ double ourExport(const QString &outPath, qint64 *bytes)
     if (!rows->isOpen())
         throw quorl::db::Error(rows->lastError());
     QString error;
-    if (!quorl::writeCsvFile(*rows, outPath, &error))
+    if (quorl::writeCsvFile(*rows, outPath, &error) != quorl::paths::WriteOutcome::Written)
         throw quorl::db::Error(error);
     const double elapsed = millisecondsSince(start);
     *bytes = QFileInfo(outPath).size();

@@ -558,8 +558,12 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
         // an existing archive the user keeps (read-only, hidden) as it always was.
         const QString target = paths::resolveForOpen(ArchivePath);
         QString refusal = paths::writeRefusal(ArchivePath, DbPath);
-        if (refusal.isEmpty() && !PrepareArchiveTarget(target))
-            refusal = Sprintf(QStringLiteral("Can't continue if file exist!%n%s"), quoted(ArchivePath));
+        if (refusal.isEmpty() && !PrepareArchiveTarget(target)) {
+            // Said as it always was, then why: a read-only file is named as one.
+            const QString why = paths::replaceRefusal(ArchivePath, DbPath);
+            refusal = Sprintf(QStringLiteral("Can't continue if file exist!%n%s"),
+                              why.isEmpty() ? quoted(ArchivePath) : why);
+        }
         if (!refusal.isEmpty()) {
             ui::MsgBox(refusal, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Error!"));
             return MaintenanceOutcome::failed(refusal);
@@ -580,7 +584,8 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
         } catch (const db::Aborted &) {
             throw;
         } catch (const db::Error &error) {
-            throw inUserTerms(error, snapshot, QStringLiteral("the temporary folder"));
+            const db::Error told = inUserTerms(error, snapshot, QStringLiteral("the temporary folder"));
+            throw std::runtime_error(cannotCreateArchive(ArchivePath, told.message()).toStdString());
         }
         beginBackupStep(kBackupPackPart);
         // Nothing of the user's is touched before the copy: a Cancel confirmed while the
@@ -601,7 +606,8 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
             return MaintenanceOutcome::aborted();
         const QString failure = archiveFailure(ArchivePath, result, placement);
         ui::MsgBox(failure, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Error!"));
-        return MaintenanceOutcome::failed(failure);
+        // An archive already in place stays the backup made, whatever the disk said after.
+        return placement.inPlace ? MaintenanceOutcome::doneWithDiskError(failure) : MaintenanceOutcome::failed(failure);
     } catch (const db::Aborted &) {
         return abortedRun(busy);
     } catch (const std::exception &error) {

@@ -227,7 +227,8 @@ bool ReportDocument::print(QPrinter &printer) const
             paintLine(painter, *placed.line, placed.top, page, index + 1, count);
         paintBand(painter, pageFooter, footerTop, page, index + 1, count);
     }
-    return painter.end();
+    // The engine's end() is true even when its writes failed; the printer keeps the error.
+    return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
 } // namespace quorl::reports

@@ -10,6 +10,7 @@
 #include "core/modDatabase.h"
 #include "core/modMessageLog.h"
 #include "platform/paths/FileTargets.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 
@@ -31,20 +32,28 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget *parent)
     setModal(false);
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
         try {
-            // Printing to a file from here names it in Qt's own dialogs; a refused
-            // name is told before anything is painted.
-            const QString refusal = paths::writeRefusal(printer->outputFileName(), databaseInUse());
+            // Printing to a file from here names it in Qt's own dialogs, where it is read:
+            // without its blanks at the ends, and a refused name is told before anything
+            // is painted.
+            const QString typed = printer->outputFileName();
+            const QString name = typed.trimmed();
+            const QString refusal = name.isEmpty() ? (typed.isEmpty() ? QString() : ui::emptyFileNameMessage())
+                                                   : paths::replaceRefusal(name, databaseInUse());
             if (!refusal.isEmpty()) {
                 printer->setOutputFileName(QString());
                 ui::MsgBox(refusal, ui::vbExclamation);
                 return;
             }
+            if (name != typed)
+                printer->setOutputFileName(name);
             const auto paint = [this, printer] { return m_document.print(*printer); };
             QString reason;
-            if (!ui::printThroughTemporaryFile(*printer, databaseInUse(), paint, &reason) && !reason.isEmpty()) {
-                logError(QStringLiteral("ReportPreviewDialog.paintRequested"),
-                         printer->outputFileName() + QStringLiteral(": ") + reason);
-                printer->setOutputFileName(QString());
+            const bool printed = ui::printThroughTemporaryFile(*printer, databaseInUse(), paint, &reason);
+            if (!reason.isEmpty()) {
+                logError(QStringLiteral("ReportPreviewDialog.paintRequested"), reason);
+                // A file in place stays named; one not written is not claimed.
+                if (!printed)
+                    printer->setOutputFileName(QString());
                 ui::MsgBox(reason, ui::vbExclamation);
             }
         } catch (const std::exception &error) {
@@ -94,8 +103,14 @@ bool printReport(const ReportDocument &document)
     if (!ui::chooseDefaultPrinter(printer, document.name, databaseInUse()))
         return false;
     QString reason;
-    if (ui::printThroughTemporaryFile(printer, databaseInUse(), [&] { return document.print(printer); }, &reason))
+    if (ui::printThroughTemporaryFile(printer, databaseInUse(), [&] { return document.print(printer); }, &reason)) {
+        // In place, though the disk reported an error while finishing it.
+        if (!reason.isEmpty()) {
+            logError(QStringLiteral("printReport"), reason);
+            ui::MsgBox(reason, ui::vbExclamation);
+        }
         return true;
+    }
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     QString failure = QStringLiteral("cannot print \"%1\" on %2").arg(document.name, where);
     QString message = QStringLiteral("The report could not be printed on %1.").arg(where);

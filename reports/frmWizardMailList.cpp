@@ -17,6 +17,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/AnsiFileWriter.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
 
 namespace quorl {
@@ -42,13 +43,13 @@ QString mailingListText()
     return joined;
 }
 
-bool writeMailingList(const QString &localPath, const QString &addresses, QString *error)
+paths::WriteOutcome writeMailingList(const QString &localPath, const QString &addresses, QString *error)
 {
     text::AnsiFileWriter file(localPath, databaseInUse());
     const bool written = file.open() && file.write(addresses + QStringLiteral("\r\n")) && file.commit();
     if (!written && error)
         *error = file.errorString();
-    return written;
+    return file.outcome();
 }
 
 frmWizardMailList::frmWizardMailList(QWidget *parent)
@@ -100,11 +101,16 @@ void frmWizardMailList::cmdBrowse_Click()
     }
 }
 
+QString frmWizardMailList::fileName() const
+{
+    return txtFileName->text().trimmed();
+}
+
 bool frmWizardMailList::mayLeave(int page)
 {
-    if (page != 1 || !txtFileName->text().isEmpty())
+    if (page != 1 || !fileName().isEmpty())
         return true;
-    ui::MsgBox(QStringLiteral("Please enter a file name"), ui::vbExclamation, kTitle);
+    ui::MsgBox(ui::emptyFileNameMessage(), ui::vbExclamation, kTitle);
     txtFileName->setFocus();
     return false;
 }
@@ -112,8 +118,8 @@ bool frmWizardMailList::mayLeave(int page)
 bool frmWizardMailList::finish()
 {
     storeWelcomeChoice();
-    const QString fileName = txtFileName->text();
-    const QString refusal = paths::writeRefusal(fileName, databaseInUse());
+    const QString fileName = this->fileName();
+    const QString refusal = paths::replaceRefusal(fileName, databaseInUse());
     if (!refusal.isEmpty())
         return backToFileName(QStringLiteral("Invalid filename\n\n") + refusal);
 
@@ -129,9 +135,20 @@ bool frmWizardMailList::finish()
     }
 
     QString reason;
-    if (!writeMailingList(paths::resolveForOpen(fileName), addresses, &reason)) {
-        logError(QStringLiteral("frmWizardMailList.Finish"), fileName + QStringLiteral(": ") + reason);
+    switch (writeMailingList(paths::resolveForOpen(fileName), addresses, &reason)) {
+    case paths::WriteOutcome::Written:
+        break;
+    case paths::WriteOutcome::NotOpened:
+        logError(QStringLiteral("frmWizardMailList.Finish"), reason);
         return backToFileName(QStringLiteral("Invalid filename\n\n") + reason);
+    case paths::WriteOutcome::NotWritten:
+        // A full disk or a failing one: the name is fine.
+        logError(QStringLiteral("frmWizardMailList.Finish"), reason);
+        return backToFileName(QStringLiteral("The mailing list was not written.\n\n") + reason);
+    case paths::WriteOutcome::WrittenWithDiskError:
+        logError(QStringLiteral("frmWizardMailList.Finish"), reason);
+        ui::MsgBox(reason, ui::vbExclamation, kTitle);
+        break;
     }
     WriteEventLog(ui::Now(), evMailingListGenerated, QStringLiteral("Filename: ") + fileName);
     return true;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/paths/GuardedFileWriter.h"
 #include "reports/WelcomeWizard.h"
 
 class QLineEdit;
@@ -14,9 +15,9 @@ namespace quorl {
 QString mailingListText();
 
 // Writes the addresses (mailingListText()) and CR LF into the file, as Windows-1252. The
-// file appears only whole, never over a file of the database in use or a device; false,
-// with the reason in *error, when it could not be written.
-bool writeMailingList(const QString &localPath, const QString &addresses, QString *error = nullptr);
+// file appears only whole, never over a file of the database in use or a device. Unless
+// it is Written, *error says what failed, naming the file.
+paths::WriteOutcome writeMailingList(const QString &localPath, const QString &addresses, QString *error = nullptr);
 
 // The three-page wizard that writes the customers' e-mail addresses into a file.
 class frmWizardMailList : public WelcomeWizard
@@ -37,6 +38,8 @@ protected:
     bool finish() override;
 
 private:
+    // The name as typed, without the blanks at its ends; the only place it is read.
+    QString fileName() const;
     // A file error: says so and sends the user back to the name. Always false.
     bool backToFileName(const QString &message);
 };

@@ -140,13 +140,13 @@ QString csvField(const QVariant &value)
     return field;
 }
 
-bool writeCsvFile(db::Recordset &rows, const QString &localPath, QString *error)
+paths::WriteOutcome writeCsvFile(db::Recordset &rows, const QString &localPath, QString *error)
 {
     text::AnsiFileWriter file(localPath, databaseInUse());
     const auto fail = [&] {
         if (error)
             *error = file.errorString();
-        return false;
+        return file.outcome();
     };
     if (!file.open())
         return fail();
@@ -193,7 +193,7 @@ bool writeCsvFile(db::Recordset &rows, const QString &localPath, QString *error)
     }
     if (!file.write(batch) || !file.commit())
         return fail();
-    return true;
+    return paths::WriteOutcome::Written;
 }
 
 ExportOutcome WriteCsvExport(db::Recordset &rows, const QString &defaultName)
@@ -216,19 +216,24 @@ ExportOutcome WriteCsvExport(db::Recordset &rows, const QString &defaultName)
     const QString path = dlgExport(request);
     if (path.isEmpty())
         return ExportOutcome::Cancelled;
-    const QString refusal = paths::writeRefusal(path, databaseInUse());
+    const QString refusal = paths::replaceRefusal(path, databaseInUse());
     if (!refusal.isEmpty()) {
         showExportFailure(refusal);
         return ExportOutcome::Failed;
     }
 
     QString reason;
-    if (!writeCsvFile(rows, paths::resolveForOpen(path), &reason)) {
-        logError(QStringLiteral("modExport.WriteCsvExport"), path + QStringLiteral(": ") + reason);
-        showExportFailure(reason);
-        return ExportOutcome::Failed;
+    const paths::WriteOutcome written = writeCsvFile(rows, paths::resolveForOpen(path), &reason);
+    if (written == paths::WriteOutcome::Written)
+        return ExportOutcome::Written;
+    logError(QStringLiteral("modExport.WriteCsvExport"), reason);
+    // The file is in place: saying it was not would have the user redo what is done.
+    if (written == paths::WriteOutcome::WrittenWithDiskError) {
+        ui::MsgBox(reason, ui::vbExclamation, QStringLiteral("Export"));
+        return ExportOutcome::Written;
     }
-    return ExportOutcome::Written;
+    showExportFailure(reason);
+    return ExportOutcome::Failed;
 }
 
 QString customersSql()

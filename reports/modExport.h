@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/paths/GuardedFileWriter.h"
+
 // The comma-separated exports of the File menu: all customers, all reservations
 // and today's reservations, each written to a file the user chooses.
 
@@ -26,9 +28,9 @@ QString csvField(const QVariant &value);
 
 // Writes the header of column names and then every row from the first, each line
 // ending in CR LF, as Windows-1252, into localPath. The file appears only whole, and
-// never over a file of the database in use or a device: false, with the reason in
-// *error, when it could not be written.
-bool writeCsvFile(db::Recordset &rows, const QString &localPath, QString *error = nullptr);
+// never over a file of the database in use or a device. Unless it is Written, *error
+// says what failed, naming the file.
+paths::WriteOutcome writeCsvFile(db::Recordset &rows, const QString &localPath, QString *error = nullptr);
 
 // Asks for the file and writes it; with no rows, says "There is no data to export".
 // A file that cannot be written is reported, never passed over, and a name that

@@ -168,19 +168,23 @@ bool GenerateWebBookingPage(const QString &Action, const QString &Email)
     const QString path = dlgExport(request);
     if (path.isEmpty())
         return false;
-    const QString refusal = paths::writeRefusal(path, databaseInUse());
+    const QString refusal = paths::replaceRefusal(path, databaseInUse());
     if (!refusal.isEmpty()) {
         showSaveError(refusal);
         return false;
     }
 
     text::AnsiFileWriter file(paths::resolveForOpen(path), databaseInUse());
-    if (!file.open() || !file.write(page + QStringLiteral("\r\n")) || !file.commit()) {
-        logError(QStringLiteral("GenerateWebBookingPage"), path + QStringLiteral(": ") + file.errorString());
-        showSaveError(file.errorString());
-        return false;
+    if (file.open() && file.write(page + QStringLiteral("\r\n")) && file.commit())
+        return true;
+    logError(QStringLiteral("GenerateWebBookingPage"), file.errorString());
+    // The page is in place: it is told as written, with the disk's error.
+    if (file.outcome() == paths::WriteOutcome::WrittenWithDiskError) {
+        ui::MsgBox(file.errorString(), ui::vbExclamation, QStringLiteral("Web page"));
+        return true;
     }
-    return true;
+    showSaveError(file.errorString());
+    return false;
 }
 
 } // namespace quorl

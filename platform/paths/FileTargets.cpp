@@ -140,16 +140,36 @@ Verdict verdictAt(int folderFd, QByteArray name, const GuardedFiles &guarded)
     return Verdict::Writable;
 }
 
+// The folder of path as the writer opens it, and the name inside it.
+std::pair<int, QByteArray> openFolderOf(const QString &path)
+{
+    const auto [folderPath, name] = folderAndName(QFile::encodeName(resolveForOpen(path)));
+    return {openFolder(AT_FDCWD, folderPath), name};
+}
+
 Verdict verdictOf(const QString &path, const GuardedFiles &guarded)
 {
-    if (path.trimmed().isEmpty())
+    if (path.isEmpty())
         return Verdict::Writable;
-    const auto [folderPath, name] = folderAndName(QFile::encodeName(resolveForOpen(path)));
-    const FolderFd folder(openFolder(AT_FDCWD, folderPath));
+    const auto [fd, name] = openFolderOf(path);
+    const FolderFd folder(fd);
     // No such folder: the writer's open says so.
     if (folder.get() < 0)
         return Verdict::Writable;
     return verdictAt(folder.get(), name, guarded);
+}
+
+// The file a link leads to counts: the user marked that one, whatever the name.
+QString readOnlyRefusalAt(int folderFd, const QByteArray &name, const QString &shownPath)
+{
+    struct stat st;
+    if (::fstatat(folderFd, name.constData(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    if ((st.st_mode & 0222) != 0 && ::faccessat(folderFd, name.constData(), W_OK, AT_EACCESS) == 0)
+        return QString();
+    return QStringLiteral("\"%1\" is read-only or may not be written by you; nothing was written. "
+                          "Choose another file name.")
+        .arg(shownPath);
 }
 
 QString refusalFor(Verdict verdict, const QString &shownPath)
@@ -205,6 +225,22 @@ QString writeRefusal(const QString &path, const QString &databasePath)
 QString writeRefusalAt(int folderFd, const QString &name, const QString &databasePath, const QString &shownPath)
 {
     return refusalFor(verdictAt(folderFd, QFile::encodeName(name), guardedFiles(databasePath)), shownPath);
+}
+
+QString replaceRefusal(const QString &path, const QString &databasePath)
+{
+    const QString refusal = writeRefusal(path, databasePath);
+    if (!refusal.isEmpty() || path.isEmpty())
+        return refusal;
+    const auto [fd, name] = openFolderOf(path);
+    const FolderFd folder(fd);
+    return folder.get() < 0 ? QString() : readOnlyRefusalAt(folder.get(), name, path);
+}
+
+QString replaceRefusalAt(int folderFd, const QString &name, const QString &databasePath, const QString &shownPath)
+{
+    const QString refusal = writeRefusalAt(folderFd, name, databasePath, shownPath);
+    return refusal.isEmpty() ? readOnlyRefusalAt(folderFd, QFile::encodeName(name), shownPath) : refusal;
 }
 
 QString readRefusal(const QString &path)

@@ -42,6 +42,14 @@ QString writeRefusal(const QString &path, const QString &databasePath);
 // writer that holds its target's folder open; shownPath is the name the message gives.
 QString writeRefusalAt(int folderFd, const QString &name, const QString &databasePath, const QString &shownPath);
 
+// As writeRefusal(), and also refused: an existing file marked read-only (no write
+// permission for anyone, which root would pass over) or one this user may not write.
+// Its rename would replace either as readily as any other file.
+QString replaceRefusal(const QString &path, const QString &databasePath);
+
+// As replaceRefusal() for the entry name inside the folder open as folderFd.
+QString replaceRefusalAt(int folderFd, const QString &name, const QString &databasePath, const QString &shownPath);
+
 // Why a file chosen for reading is not read, as a message that names it; "" for a
 // plain file, and for a name where nothing is (opening it reports that as usual).
 QString readRefusal(const QString &path);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <tuple>
@@ -20,12 +21,24 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 // Room for ".tmp-XXXXXX" within a name of at most 255 bytes.
-constexpr qsizetype kKeptNameBytes = 240;
+constexpr qsizetype kKeptNameBytes = 255 - 11;
+
+// The name's first bytes, never ending inside a UTF-8 character: a file system that
+// checks its names (exFAT, VFAT) refuses half of one.
+QByteArray keptPrefixOf(const QByteArray &name)
+{
+    qsizetype end = std::min(name.size(), kKeptNameBytes);
+    if (end < name.size()) {
+        while (end > 0 && (uchar(name.at(end)) & 0xC0) == 0x80)
+            --end;
+    }
+    return name.left(end);
+}
 
 QByteArray temporaryNameFor(const QByteArray &name)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray temporary = name.left(kKeptNameBytes) + ".tmp-";
+    QByteArray temporary = keptPrefixOf(name) + ".tmp-";
     for (int i = 0; i < 6; ++i)
         temporary += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
     return temporary;
@@ -53,7 +66,7 @@ bool GuardedFileWriter::open()
     m_folder = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (m_folder < 0)
         return failWithSystemError();
-    const QString refusal = writeRefusalAt(m_folder, QFile::decodeName(m_name), m_databasePath, m_path);
+    const QString refusal = replaceRefusalAt(m_folder, QFile::decodeName(m_name), m_databasePath, m_path);
     if (!refusal.isEmpty())
         return fail(refusal);
 
@@ -69,10 +82,12 @@ bool GuardedFileWriter::open()
     }
     if (m_file < 0)
         return failWithSystemError();
-    // A file replaced keeps its rights; a new one gets what the umask leaves of 0666.
+    // A file replaced keeps its rights, but never setuid, setgid or sticky: a file the
+    // program wrote runs as nobody else. A new one gets what the umask leaves of 0666.
     struct stat existing;
     if (::fstatat(m_folder, m_name.constData(), &existing, 0) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(m_file, existing.st_mode & 07777);
+        ::fchmod(m_file, existing.st_mode & 0777);
+    m_opened = true;
     return true;
 }
 
@@ -104,7 +119,7 @@ bool GuardedFileWriter::commit()
     if (::close(file) != 0)
         return failWithSystemError();
     // The name may have changed since open: what stands there now decides.
-    const QString refusal = writeRefusalAt(m_folder, QFile::decodeName(m_name), m_databasePath, m_path);
+    const QString refusal = replaceRefusalAt(m_folder, QFile::decodeName(m_name), m_databasePath, m_path);
     if (!refusal.isEmpty())
         return fail(refusal);
     if (::renameat(m_folder, m_temporaryName.constData(), m_folder, m_name.constData()) != 0)
@@ -112,19 +127,33 @@ bool GuardedFileWriter::commit()
     m_temporaryName.clear();
     m_leftover.strike();
     m_placed = true;
-    // The rename lives in the folder: only a synced folder keeps it through a power cut.
-    const int folder = ::openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = folder >= 0 && syncFolder(folder);
-    const int error = errno;
-    if (folder >= 0)
-        ::close(folder);
-    errno = error;
-    return synced || failWithSystemError();
+    return syncFolder();
+}
+
+WriteOutcome GuardedFileWriter::outcome() const
+{
+    if (m_placed)
+        return m_failed ? WriteOutcome::WrittenWithDiskError : WriteOutcome::Written;
+    return m_opened ? WriteOutcome::NotWritten : WriteOutcome::NotOpened;
 }
 
 QString GuardedFileWriter::errorString() const
 {
     return m_error;
+}
+
+bool GuardedFileWriter::syncFolder()
+{
+    // The folder is held for lookups only (O_PATH); a sync needs it open for reading.
+    // One this user may not read cannot be opened to sync it: the rename stands as it is.
+    const int folder = ::openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno == EACCES || errno == EPERM || failWithSystemError();
+    const bool synced = paths::syncFolder(folder);
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    return synced || failWithSystemError();
 }
 
 bool GuardedFileWriter::fail(const QString &error)
@@ -137,7 +166,11 @@ bool GuardedFileWriter::fail(const QString &error)
 
 bool GuardedFileWriter::failWithSystemError()
 {
-    return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (m_placed)
+        return fail(QStringLiteral("\"%1\" was written, but the disk reported an error while finishing it: %2.")
+                        .arg(m_path, reason));
+    return fail(QStringLiteral("\"%1\" could not be written: %2.").arg(m_path, reason));
 }
 
 void GuardedFileWriter::discard()

@@ -15,6 +15,14 @@
 
 namespace quorl::paths {
 
+// How a write through the writer ended, for what the user is told.
+enum class WriteOutcome {
+    Written,
+    NotOpened,            // refused, or its file could not be made: the name is at fault
+    NotWritten,           // failed on the way; the target stays as it was
+    WrittenWithDiskError, // in place, but the disk reported an error while finishing
+};
+
 class GuardedFileWriter final
 {
 public:
@@ -25,22 +33,24 @@ public:
     GuardedFileWriter(const GuardedFileWriter &) = delete;
     GuardedFileWriter &operator=(const GuardedFileWriter &) = delete;
 
-    // False when the target is refused or the new file cannot be made.
+    // False when the target is refused (replaceRefusal()) or the new file cannot be made.
     bool open();
     bool write(const QByteArray &bytes);
-    // Puts the file in place. False when a write failed, the target is refused now,
-    // or the rename failed; and when the disk reported an error after the rename,
-    // which isInPlace() then tells apart.
+    // Puts the file in place and syncs its folder, so that done is on disk. False when
+    // a write failed, the target is refused now, or the rename failed; and when the
+    // disk reported an error after the rename, which isInPlace() then tells apart.
     bool commit();
     // True once the new file took the target's name: a later error does not undo that.
     bool isInPlace() const { return m_placed; }
+    WriteOutcome outcome() const;
 
-    // Why the last step failed: the guard's message naming the file, or the system's.
+    // Why the last step failed, as a message that names the file and says what failed.
     QString errorString() const;
 
 private:
     bool fail(const QString &error);
     bool failWithSystemError();
+    bool syncFolder();
     void discard();
 
     QString m_path;
@@ -50,6 +60,7 @@ private:
     Leftover m_leftover;
     int m_folder = -1;
     int m_file = -1;
+    bool m_opened = false;
     bool m_failed = false;
     bool m_placed = false;
     QString m_error;

@@ -24,8 +24,10 @@ public:
     bool open();
     // Appends the text as it stands (line ends are the caller's). False once anything failed.
     bool write(const QString &text);
-    // Puts the file in place. False when a write, the last look at the target or the rename failed.
+    // Puts the file in place. False when a write, the last look at the target or the
+    // rename failed, and when the disk reported an error after the rename (outcome()).
     bool commit();
+    paths::WriteOutcome outcome() const { return m_file.outcome(); }
 
     // Why the last step failed: the refusal naming the file, or what the system says.
     QString errorString() const;

@@ -2,13 +2,26 @@
 
 #include <QRegularExpression>
 
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Services.h"
 
 namespace quorl::ui {
 
 QString showFileDialog(const FileDialogRequest &request)
 {
-    return fileDialogService().show(request);
+    const QString chosen = fileDialogService().show(request);
+    const QString name = chosen.trimmed();
+    // A folder's path with nothing after its last separator: the typed name was blanks.
+    if (!chosen.isEmpty() && (name.isEmpty() || name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))) {
+        MsgBox(emptyFileNameMessage(), vbExclamation, request.title);
+        return QString();
+    }
+    return name;
+}
+
+QString emptyFileNameMessage()
+{
+    return QStringLiteral("Please enter a file name.");
 }
 
 QStringList qtNameFilters(const QString &vbFilter)

@@ -37,7 +37,13 @@ public:
     virtual QString show(const FileDialogRequest &request) = 0;
 };
 
+// The chosen name as the dialog gives it, without blanks at its ends: the one place a
+// chosen name is trimmed. A name that is only blanks is no name: the user is told
+// (emptyFileNameMessage()) and "" comes back, as for a Cancel.
 QString showFileDialog(const FileDialogRequest &request);
+
+// What the user is told of a file name that is empty or only blanks.
+QString emptyFileNameMessage();
 
 // "desc|pat;pat|desc|pat|" as Qt name filters "desc (pat pat)". A pattern "*.*"
 // means every file, as it did on Windows, so it becomes "*".

@@ -20,21 +20,43 @@ namespace {
 std::unique_ptr<PrinterService> s_printer;
 
 constexpr qint64 kCopyChunk = 1 << 20;
+// Room after a PDF's "%%EOF" for the line end and blanks some writers add.
+constexpr qint64 kTrailerTail = 64;
+
+// The PDF engine reports success even when its writes failed (a full disk): a file
+// cut short lacks the trailer that ends every whole PDF.
+bool isWholePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < kTrailerTail)
+        return false;
+    file.seek(file.size() - kTrailerTail);
+    return file.read(kTrailerTail).trimmed().endsWith("%%EOF");
+}
 
 // Copies the painted file to target through the guarded writer.
 bool putInPlace(const QString &painted, const QString &target, const QString &databaseInUse, QString *error)
 {
     QFile source(painted);
     paths::GuardedFileWriter file(target, databaseInUse);
-    bool copied = source.open(QIODevice::ReadOnly) && file.open();
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("\"%1\" was not written: the printed file \"%2\" could not be read: %3.")
+                     .arg(target, painted, source.errorString());
+        return false;
+    }
+    bool copied = file.open();
     while (copied && !source.atEnd()) {
         const QByteArray chunk = source.read(kCopyChunk);
         copied = !chunk.isEmpty() && file.write(chunk);
     }
     if (copied && file.commit())
         return true;
-    *error = file.errorString().isEmpty() ? source.errorString() : file.errorString();
-    return false;
+    if (file.errorString().isEmpty())
+        *error = QStringLiteral("\"%1\" was not written: the printed file \"%2\" could not be read: %3.")
+                     .arg(target, painted, source.errorString());
+    else
+        *error = file.errorString();
+    return file.isInPlace();
 }
 
 } // namespace
@@ -82,7 +104,7 @@ bool chooseDefaultPrinter(QPrinter &printer, const QString &documentName, const 
     if (path.isEmpty())
         return false;
     // Refused names are told before anything is painted.
-    const QString refusal = paths::writeRefusal(path, databaseInUse);
+    const QString refusal = paths::replaceRefusal(path, databaseInUse);
     if (!refusal.isEmpty()) {
         MsgBox(refusal, vbExclamation);
         return false;
@@ -102,7 +124,8 @@ bool printThroughTemporaryFile(QPrinter &printer, const QString &databaseInUse, 
     // The PDF engine writes straight into the file it is given, in place.
     const paths::TemporaryFolder folder(paths::tempFolder() + QStringLiteral("/quorl-print-"));
     if (!folder.isValid()) {
-        *error = folder.errorString();
+        *error = QStringLiteral("\"%1\" was not written: no folder could be made in the temporary folder \"%2\": %3.")
+                     .arg(target, paths::tempFolder(), folder.errorString());
         return false;
     }
     // The same suffix, so that the printer keeps the output format it was given.
@@ -110,12 +133,17 @@ bool printThroughTemporaryFile(QPrinter &printer, const QString &databaseInUse, 
     const QString painted =
         folder.filePath(suffix.isEmpty() ? QStringLiteral("painted") : QStringLiteral("painted.") + suffix);
     printer.setOutputFileName(painted);
-    const bool done = paint();
+    const bool done = paint() && printer.printerState() != QPrinter::Error;
     printer.setOutputFileName(target);
-    if (!done)
-        return false;
-    if (!QFile::exists(painted))
+    // Painting the preview's pages on screen writes no file: nothing goes in place.
+    if (done && !QFile::exists(painted))
         return true;
+    if (!done || !isWholePdf(painted)) {
+        *error = QStringLiteral("\"%1\" was not written: the report could not be printed whole into the temporary "
+                                "folder \"%2\"; its disk may be full.")
+                     .arg(target, paths::tempFolder());
+        return false;
+    }
     return putInPlace(painted, target, databaseInUse, error);
 }
 

@@ -32,15 +32,18 @@ PrinterService &printerService();
 // Points printer at the default printer, or at a PDF file the user names in the
 // file dialog when there is no printer. False when the user cancels that dialog,
 // and when the name is one no file may be written to (a file of the database in
-// use, a folder or device), which the user is told.
+// use, a folder or device, a file marked read-only), which the user is told.
 bool chooseDefaultPrinter(QPrinter &printer, const QString &documentName, const QString &databaseInUse);
 
 // Runs paint, which paints into printer. When the printer writes a file (its output
 // file name is set), the file is painted into a private temporary one and put at the
-// output file name only once painting has ended, by the guarded rename that never
-// writes over a file of the database in use or a device. Painting for a preview
-// writes no file, and nothing is put in place. False when paint fails or the file
-// is not put in place; *error then gives the reason ("" when painting failed).
+// output file name only once painting has ended and the PDF is whole, by the guarded
+// rename that never writes over a file of the database in use, a device or a file
+// marked read-only. Painting for a preview writes no file, and nothing is put in place.
+// False when paint fails or the file is not put in place: the file there stays as it
+// was, and *error says why, naming it ("" when painting for a printer failed). True
+// when it is done; *error then is "" or, when the disk reported an error once the file
+// was in place, says so.
 bool printThroughTemporaryFile(QPrinter &printer, const QString &databaseInUse, const std::function<bool()> &paint,
                                QString *error);
 

@@ -634,13 +634,13 @@ TEST_F(MaintenanceTest, BackupToAFullOrReadOnlyDiskIsReportedNeverAsSuccess)
             GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
         const QString archive = folder + QStringLiteral("/SPA_08122026.SPA");
         expectFileDialog(archive);
-        expectMessage(QStringLiteral("Can't create SPA file \"%1\"\r\nError:%2")
+        expectMessage(QStringLiteral("\"%1\" could not be written: %2")
                           .arg(archive, readOnly ? QStringLiteral("Read-only file system")
                                                  : QStringLiteral("No space left on device")),
                       ui::vbOK);
         BackupDatabaseCommand();
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "read-only: " << readOnly;
-        EXPECT_TRUE(hasEvent("Database backup performed", QStringLiteral("Error: Can't create SPA file \"%1\"").arg(archive)));
+        EXPECT_TRUE(hasEvent("Database backup performed", QStringLiteral("Error: \"%1\" could not be written").arg(archive)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 
@@ -21,6 +22,7 @@ struct WriterCase {
     std::function<void(const QString &target, const QString &database)> between; // after open(), ahead of commit()
     bool written;
     const char *expectedAtTarget; // the kind entryFingerprint() starts with
+    QString fileName = QStringLiteral("list.txt");
 };
 
 void PrintTo(const WriterCase &c, std::ostream *os) { *os << c.name; }
@@ -39,6 +41,18 @@ void replaceWithLink(const QString &target, const QString &to)
 }
 
 const auto kNothing = [](const QString &, const QString &) {};
+
+// What a file system that checks its names (exFAT, VFAT) takes: whole UTF-8, at most
+// 255 bytes. The names are read as the kernel holds them, not decoded.
+void expectEveryNameTakenEverywhere(const QString &target, const QString &)
+{
+    const std::filesystem::path folder(QFile::encodeName(QFileInfo(target).absolutePath()).toStdString());
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        const QByteArray bytes = QByteArray::fromStdString(entry.path().filename().native());
+        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << "a character split in " << bytes.toHex().toStdString();
+        EXPECT_LE(bytes.size(), 255);
+    }
+}
 
 const WriterCase kCases[] = {
     {"NewFile", kNothing, kNothing, true, "file"},
@@ -65,6 +79,17 @@ const WriterCase kCases[] = {
      false, "file"},
     {"NameBecameAFolder", kNothing, [](const QString &target, const QString &) { QDir().mkdir(target); }, false,
      "folder"},
+    // A file the program writes never runs as someone else, nor keeps a sticky mark.
+    {"ExistingFileKeepsOnlyItsPermissionBits",
+     [](const QString &target, const QString &) {
+         writeFile(target, "old");
+         ::chmod(QFile::encodeName(target).constData(), 07755);
+     },
+     kNothing, true, "file"},
+    {"NameBecameReadOnly", [](const QString &target, const QString &) { writeFile(target, "old"); },
+     [](const QString &target, const QString &) { QFile::setPermissions(target, QFile::ReadOwner); }, false, "file"},
+    {"LongAccentedNameHasAWholeTemporaryName", kNothing, expectEveryNameTakenEverywhere, true, "file",
+     QStringLiteral("a") + QString(125, QChar(0xE9)) + QStringLiteral(".pdf")},
 };
 
 class GuardedFileWriterTest : public QuorlTest, public ::testing::WithParamInterface<WriterCase> {};
@@ -72,10 +97,10 @@ class GuardedFileWriterTest : public QuorlTest, public ::testing::WithParamInter
 TEST_P(GuardedFileWriterTest, WritesOnlyWhatItCheckedJustBeforeTheRename)
 {
     const WriterCase &c = GetParam();
-    const QString target = worldDir() + QStringLiteral("/list.txt");
+    const QString target = worldDir() + QLatin1Char('/') + c.fileName;
     const QByteArray databaseBefore = readFile(databasePath());
     c.before(target, databasePath());
-    const mode_t keptMode = QFile::exists(target) && !QFileInfo(target).isSymLink() ? modeOf(target) : 0;
+    const mode_t keptMode = QFile::exists(target) && !QFileInfo(target).isSymLink() ? modeOf(target) & 0777 : 0;
 
     paths::GuardedFileWriter file(target, databasePath());
     ASSERT_TRUE(file.open()) << file.errorString().toStdString();
@@ -97,7 +122,7 @@ TEST_P(GuardedFileWriterTest, WritesOnlyWhatItCheckedJustBeforeTheRename)
         EXPECT_EQ(readFile(target + ".elsewhere"), "kept");
     }
     EXPECT_EQ(readFile(databasePath()), databaseBefore);
-    EXPECT_EQ(QDir(worldDir()).entryList({QStringLiteral("list.txt.tmp-*")}, QDir::AllEntries | QDir::System),
+    EXPECT_EQ(QDir(worldDir()).entryList({QStringLiteral("*.tmp-*")}, QDir::AllEntries | QDir::System),
               QStringList());
 }
 

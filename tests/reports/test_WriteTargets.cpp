@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "core/modSpas.h"
 #include "masterdata/MasterDataTest.h"
 #include "platform/paths/Paths.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Services.h"
 #include "reports/ReportPreview.h"
 #include "reports/frmWizardMailList.h"
@@ -36,6 +39,25 @@
 // never be written: the database in use by any of its spellings and by every other
 // way the kernel reaches it (links, a bind mount, ".." after a linked folder), the
 // files SQLite and the safety copy keep beside it, and entries that are no plain file.
+// And names that must be written, however long or whatever the disk says after the rename.
+
+// Every fsync of this test program passes through here, so that the folder a case
+// names (its device, inode and error; none while the inode is 0) fails its sync as a
+// file system or a failing disk would.
+static std::atomic<dev_t> s_failingDevice{0};
+static std::atomic<ino_t> s_failingInode{0};
+static std::atomic<int> s_failingError{0};
+
+extern "C" int fsync(int fd)
+{
+    struct stat st {};
+    if (s_failingInode != 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_ino == s_failingInode
+        && st.st_dev == s_failingDevice) {
+        errno = s_failingError;
+        return -1;
+    }
+    return int(::syscall(SYS_fsync, fd));
+}
 
 namespace quorl {
 namespace {
@@ -55,10 +77,21 @@ private:
     std::vector<std::function<void()>> m_steps;
 };
 
+enum class Outcome {
+    Refused,              // a message naming the file; it and its folder stay as they were
+    EmptyName,            // the user is asked for a name; nothing is written anywhere
+    Written,              // no message; the name, as read without its blanks, holds the new file
+    WrittenWithDiskError, // as Written, and a message naming the file
+};
+
 struct TargetCase {
     const char *name;
     // Makes what stands there and gives the name the user types; "" when this machine cannot.
     QString (*make)(const QString &world, const QString &database, Undo &undo);
+    Outcome expected = Outcome::Refused;
+    // Where a writer that makes its file in the temporary folder first sees otherwise.
+    std::optional<Outcome> expectedOfMadeAside = std::nullopt;
+    const char *says = ""; // in the message too, whatever its letter case
 };
 
 struct WriterCase {
@@ -67,6 +100,7 @@ struct WriterCase {
     // Runs the writer as the user would, naming the file; true when it says it wrote.
     bool (*write)(const QString &name);
     const char *doneMessage = nullptr; // what it says when it wrote, if anything
+    bool usesTemporaryFolder = false; // a PDF or archive, made in the temporary folder and then copied
 };
 
 void PrintTo(const TargetCase &c, std::ostream *os) { *os << c.name; }
@@ -86,6 +120,41 @@ QString boundDataFolder(const QString &world, const QString &database, Undo &und
         return QString();
     undo.add([mirror] { ::umount2(QFile::encodeName(mirror).constData(), MNT_DETACH); });
     return mirror;
+}
+
+// A small file system of its own at folder, holding what before() leaves there and
+// full after it; "" where mounting needs a root this is not.
+QString fullDisk(const QString &folder, Undo &undo, const std::function<void()> &before = {})
+{
+    QDir().mkpath(folder);
+    const QByteArray local = QFile::encodeName(folder);
+    if (::geteuid() != 0 || ::mount("tmpfs", local.constData(), "tmpfs", 0, "size=256k") != 0)
+        return QString();
+    undo.add([local] { ::umount2(local.constData(), MNT_DETACH); });
+    if (before)
+        before();
+    const int filler = ::open((local + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
+    const QByteArray block(4096, 'x');
+    while (filler >= 0 && ::write(filler, block.constData(), size_t(block.size())) > 0) {
+    }
+    ::close(filler);
+    return folder;
+}
+
+// A whole PDF of an earlier print, which no failed one may replace.
+const QByteArray kEarlierPdf = "%PDF-1.4\n" + QByteArray(120, ' ') + "\n%%EOF\n";
+
+// The folder made at path fails its sync with error for as long as the case runs.
+QString failingSyncFolder(const QString &path, int error, Undo &undo)
+{
+    struct stat st {};
+    QDir().mkpath(path);
+    ::stat(QFile::encodeName(path).constData(), &st);
+    s_failingDevice = st.st_dev;
+    s_failingError = error;
+    s_failingInode = st.st_ino;
+    undo.add([] { s_failingInode = 0; });
+    return path + QStringLiteral("/list.out");
 }
 
 const TargetCase kTargets[] = {
@@ -125,10 +194,12 @@ const TargetCase kTargets[] = {
              ? world + "/exports/../DB.mdb"
              : QString();
      }},
+    // The blank goes where the name is read: "out.csv" is written, the link stays.
     {"LinkWithATrailingBlank",
      [](const QString &world, const QString &database, Undo &) {
          return QFile::link(database, world + "/out.csv ") ? world + "/out.csv " : QString();
-     }},
+     },
+     Outcome::Written},
     {"HardLinkToTheDatabase",
      [](const QString &world, const QString &database, Undo &) {
          const QString link = world + "/copy.mdb";
@@ -151,6 +222,46 @@ const TargetCase kTargets[] = {
      [](const QString &world, const QString &database, Undo &) {
          return QFile::link(database + "-journal", world + "/notes.txt") ? world + "/notes.txt" : QString();
      }},
+    {"ReadOnlyFile",
+     [](const QString &world, const QString &, Undo &) {
+         writeFile(world + "/kept.pdf", kEarlierPdf);
+         QFile::setPermissions(world + "/kept.pdf", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         return world + "/kept.pdf";
+     },
+     Outcome::Refused, std::nullopt, "read-only"},
+    // Taken as it stood, it named a file in the program folder.
+    {"NameOfBlanks",
+     [](const QString &, const QString &, Undo &) { return QDir().mkpath(paths::programFolder()) ? "   " : QString(); },
+     Outcome::EmptyName},
+    {"FullTargetDisk",
+     [](const QString &world, const QString &, Undo &undo) {
+         const QString disk = fullDisk(world + "/full", undo, [world] { writeFile(world + "/full/old.pdf", kEarlierPdf); });
+         return disk.isEmpty() ? disk : disk + "/old.pdf";
+     },
+     Outcome::Refused, std::nullopt, "no space"},
+    {"FullTemporaryFolder",
+     [](const QString &world, const QString &, Undo &undo) {
+         const QString temporary = fullDisk(world + "/tmp", undo);
+         if (temporary.isEmpty())
+             return temporary;
+         const QByteArray saved = qgetenv("TMPDIR");
+         qputenv("TMPDIR", QFile::encodeName(temporary));
+         undo.add([saved] { saved.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", saved); });
+         writeFile(world + "/Outstanding.pdf", kEarlierPdf);
+         return world + "/Outstanding.pdf";
+     },
+     Outcome::Written, Outcome::Refused, "temporary folder"},
+    // 255 bytes, the most a name may have; its temporary name must fit too.
+    {"LongAccentedName",
+     [](const QString &world, const QString &, Undo &) { return world + "/a" + QString(125, QChar(0xE9)) + ".pdf"; },
+     Outcome::Written},
+    // A file system that cannot sync a folder: the rename is as safe as it gets there.
+    {"FolderThatCannotBeSynced",
+     [](const QString &world, const QString &, Undo &undo) { return failingSyncFolder(world + "/nosync", EINVAL, undo); },
+     Outcome::Written},
+    {"FolderSyncFailsAfterTheRename",
+     [](const QString &world, const QString &, Undo &undo) { return failingSyncFolder(world + "/failing", EIO, undo); },
+     Outcome::WrittenWithDiskError, std::nullopt, "was written"},
 };
 
 reports::ReportDocument smallDocument()
@@ -172,7 +283,8 @@ const WriterCase kWriters[] = {
                  w.cmdNext->click();
                  w.txtFileName->setText(name);
                  w.cmdNext->click();
-                 w.cmdNext->click();
+                 if (w.currentPage() == 2)
+                     w.cmdNext->click();
              },
              &leftOpen);
          frmWizardMailList wizard;
@@ -188,7 +300,8 @@ const WriterCase kWriters[] = {
      [](const QString &) {
          NoPrinterInstalled noPrinter;
          return reports::printReport(smallDocument());
-     }},
+     },
+     nullptr, true},
     // The preview's Print button after Qt's own dialogs named the file.
     {"PreviewPrintToFile", false,
      [](const QString &name) {
@@ -199,12 +312,14 @@ const WriterCase kWriters[] = {
          printer.setOutputFileName(name);
          emit preview.paintRequested(&printer);
          return !printer.outputFileName().isEmpty();
-     }},
-    {"Backup", false,
-     [](const QString &name) {
-         return SpasavanjeExecute(maintenanceDatabasePath(), name, -1, QString()).succeeded();
      },
-     "Database backuped"},
+     nullptr, true},
+    {"Backup", true,
+     [](const QString &) {
+         const QString chosen = FileSelect(QStringLiteral("Select your database backup file ..."), true);
+         return !chosen.isEmpty() && SpasavanjeExecute(maintenanceDatabasePath(), chosen, -1, QString()).tookEffect();
+     },
+     "Database backuped", true},
 };
 
 // The entry itself (a link is not followed), so a name replaced by a rename shows.
@@ -243,6 +358,9 @@ class WriteTargetTest : public WriterWorld, public ::testing::WithParamInterface
 TEST_P(WriteTargetTest, IsRefusedNamingTheFileAndNothingIsWritten)
 {
     const auto [target, writer] = GetParam();
+    const Outcome expected =
+        writer.usesTemporaryFolder && target.expectedOfMadeAside ? *target.expectedOfMadeAside : target.expected;
+    const bool written = expected == Outcome::Written || expected == Outcome::WrittenWithDiskError;
     addCustomerAndBooking();
     Undo undo;
     const QString name = target.make(worldDir(), databasePath(), undo);
@@ -257,6 +375,9 @@ TEST_P(WriteTargetTest, IsRefusedNamingTheFileAndNothingIsWritten)
     const QString dataFolderBefore = entryFingerprint(dataFolder);
     const QString databaseIdentity = entryIdentity(databasePath());
     const QByteArray databaseBefore = readFile(databasePath());
+    const QString landing = paths::resolveForOpen(name.trimmed());
+    // Read only where a file is expected: a pipe would hold the test.
+    const QByteArray landingBefore = written ? readFile(landing) : QByteArray();
     // A writer that opened the pipe would wait for a reader for good.
     std::unique_ptr<FifoWatchdog> watchdog;
     if (targetBefore == QLatin1String("pipe"))
@@ -264,17 +385,31 @@ TEST_P(WriteTargetTest, IsRefusedNamingTheFileAndNothingIsWritten)
 
     if (writer.asksForFile)
         expectFileDialog(name);
-    expectMessage(name, ui::vbOK);
-    EXPECT_FALSE(writer.write(name));
+    if (expected == Outcome::EmptyName)
+        expectMessage(ui::emptyFileNameMessage(), ui::vbOK);
+    else if (expected != Outcome::Written)
+        expectMessage(name, ui::vbOK);
+    else if (writer.doneMessage)
+        expectMessage(QString::fromUtf8(writer.doneMessage), ui::vbOK);
+    EXPECT_EQ(writer.write(name), written);
 
+    const QString said = messages().isEmpty() ? QString() : messages().constLast().prompt;
+    EXPECT_TRUE(said.isEmpty() || said.contains(QString::fromUtf8(target.says), Qt::CaseInsensitive)) << said.toStdString();
     EXPECT_FALSE(watchdog && watchdog->rescued()) << "the writer opened the pipe";
-    EXPECT_EQ(entryFingerprint(local), targetBefore);
-    EXPECT_EQ(entryIdentity(local), targetIdentityBefore) << "the name now stands for another file";
-    EXPECT_EQ(entryFingerprint(folder), folderBefore);
+    if (written) {
+        EXPECT_NE(readFile(landing), landingBefore);
+        EXPECT_GT(QFileInfo(landing).size(), 0);
+        EXPECT_EQ(QDir(QFileInfo(landing).absolutePath()).entryList({QStringLiteral("*.tmp-*")}, QDir::AllEntries),
+                  QStringList());
+    } else {
+        EXPECT_EQ(entryFingerprint(local), targetBefore);
+        EXPECT_EQ(entryIdentity(local), targetIdentityBefore) << "the name now stands for another file";
+        EXPECT_EQ(entryFingerprint(folder), folderBefore);
+        EXPECT_EQ(eventLog(), QString());
+    }
     EXPECT_EQ(entryFingerprint(dataFolder), dataFolderBefore);
     EXPECT_EQ(entryIdentity(databasePath()), databaseIdentity);
     EXPECT_EQ(readFile(databasePath()), databaseBefore);
-    EXPECT_EQ(eventLog(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, WriteTargetTest,
