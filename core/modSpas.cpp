@@ -211,8 +211,6 @@ struct ArchivePlacement {
     QString error;
 };
 
-constexpr qint64 kArchiveCopyChunk = 1 << 20;
-
 // Copies the archive packed in the private folder to the chosen name through the
 // guarded writer: the name is looked at again right before the rename inside its
 // folder, so a folder swapped meanwhile for a link leads nowhere the user did not choose.
@@ -220,13 +218,8 @@ ArchivePlacement putArchiveInPlace(const QString &packed, const QString &target,
 {
     QFile source(packed);
     paths::GuardedFileWriter file(target, dbPath);
-    bool copied = source.open(QIODevice::ReadOnly) && file.open();
-    while (copied && !source.atEnd()) {
-        const QByteArray chunk = source.read(kArchiveCopyChunk);
-        copied = !chunk.isEmpty() && file.write(chunk);
-    }
     ArchivePlacement placement;
-    placement.done = copied && file.commit();
+    placement.done = source.open(QIODevice::ReadOnly) && file.open() && file.writeAllOf(source) && file.commit();
     placement.inPlace = file.isInPlace();
     placement.error = file.errorString().isEmpty() ? source.errorString() : file.errorString();
     return placement;

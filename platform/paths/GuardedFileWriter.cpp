@@ -109,6 +109,19 @@ bool GuardedFileWriter::write(const QByteArray &bytes)
     return true;
 }
 
+bool GuardedFileWriter::writeAllOf(QIODevice &source)
+{
+    constexpr qint64 kPiece = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray piece = source.read(kPiece);
+        if (piece.isEmpty())
+            return false;
+        if (!write(piece))
+            return false;
+    }
+    return true;
+}
+
 bool GuardedFileWriter::commit()
 {
     if (m_failed || m_file < 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include "platform/paths/Leftovers.h"
@@ -36,6 +37,9 @@ public:
     // False when the target is refused (replaceRefusal()) or the new file cannot be made.
     bool open();
     bool write(const QByteArray &bytes);
+    // Writes what is left of source, open for reading, piece by piece. False when a
+    // write failed, or a read of source did (errorString() is then "").
+    bool writeAllOf(QIODevice &source);
     // Puts the file in place and syncs its folder, so that done is on disk. False when
     // a write failed, the target is refused now, or the rename failed; and when the
     // disk reported an error after the rename, which isInPlace() then tells apart.

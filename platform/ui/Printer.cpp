@@ -19,7 +19,6 @@ namespace {
 
 std::unique_ptr<PrinterService> s_printer;
 
-constexpr qint64 kCopyChunk = 1 << 20;
 // Room after a PDF's "%%EOF" for the line end and blanks some writers add.
 constexpr qint64 kTrailerTail = 64;
 
@@ -44,12 +43,7 @@ bool putInPlace(const QString &painted, const QString &target, const QString &da
                      .arg(target, painted, source.errorString());
         return false;
     }
-    bool copied = file.open();
-    while (copied && !source.atEnd()) {
-        const QByteArray chunk = source.read(kCopyChunk);
-        copied = !chunk.isEmpty() && file.write(chunk);
-    }
-    if (copied && file.commit())
+    if (file.open() && file.writeAllOf(source) && file.commit())
         return true;
     if (file.errorString().isEmpty())
         *error = QStringLiteral("\"%1\" was not written: the printed file \"%2\" could not be read: %3.")

@@ -355,7 +355,7 @@ class WriteTargetTest : public WriterWorld, public ::testing::WithParamInterface
 {
 };
 
-TEST_P(WriteTargetTest, IsRefusedNamingTheFileAndNothingIsWritten)
+TEST_P(WriteTargetTest, EndsAsTheTargetAllowsAndLeavesTheDatabaseAlone)
 {
     const auto [target, writer] = GetParam();
     const Outcome expected =
