@@ -23,13 +23,14 @@
 //                           the last three wait where the writer syncs its temporary file,
 //                           all written, right before the rename
 
-#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include <dirent.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -58,16 +59,38 @@ void waitForALine();
 
 } // namespace
 
+namespace {
+
+// True when the file open as fd is named in its folder with the awaited prefix: it
+// is known by device and inode, so no /proc is needed.
+bool isAwaited(int fd)
+{
+    struct stat held;
+    const size_t slash = s_waitAtSyncOf.rfind('/');
+    if (slash == std::string::npos || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))
+        return false;
+    const std::string folder = s_waitAtSyncOf.substr(0, slash);
+    const std::string prefix = s_waitAtSyncOf.substr(slash + 1);
+    DIR *entries = ::opendir(folder.c_str());
+    bool found = false;
+    while (const dirent *entry = entries && !found ? ::readdir(entries) : nullptr) {
+        struct stat named;
+        found = std::string(entry->d_name).rfind(prefix, 0) == 0
+            && ::stat((folder + '/' + entry->d_name).c_str(), &named) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino;
+    }
+    if (entries)
+        ::closedir(entries);
+    return found;
+}
+
+} // namespace
+
 extern "C" int fsync(int fd)
 {
-    if (!s_waitAtSyncOf.empty()) {
-        char target[PATH_MAX];
-        const std::string link = "/proc/self/fd/" + std::to_string(fd);
-        const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
-        if (length > 0 && std::string(target, size_t(length)).rfind(s_waitAtSyncOf, 0) == 0) {
-            s_waitAtSyncOf.clear();
-            waitForALine();
-        }
+    if (!s_waitAtSyncOf.empty() && isAwaited(fd)) {
+        s_waitAtSyncOf.clear();
+        waitForALine();
     }
     return int(::syscall(SYS_fsync, fd));
 }
