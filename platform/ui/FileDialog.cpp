@@ -1,5 +1,7 @@
 #include "platform/ui/FileDialog.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "platform/ui/MsgBox.h"
@@ -10,7 +12,11 @@ namespace quorl::ui {
 QString showFileDialog(const FileDialogRequest &request)
 {
     const QString chosen = fileDialogService().show(request);
-    const QString name = chosen.trimmed();
+    // The dialog answers with the folder in front of the typed name: the name's own
+    // blanks are dropped as well as the answer's.
+    QString name = chosen.trimmed();
+    const qsizetype folderEnd = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1;
+    name = name.left(folderEnd) + name.mid(folderEnd).trimmed();
     // A folder's path with nothing after its last separator: the typed name was blanks.
     if (!chosen.isEmpty() && (name.isEmpty() || name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))) {
         MsgBox(emptyFileNameMessage(), vbExclamation, request.title);

@@ -49,7 +49,13 @@ TEST_F(UiServices, ScriptedServicesAnswerInOrderAndRecordEveryCall)
     EXPECT_EQ(showFileDialog({"Export Customers", "customers.csv", "All Files (*.*)|*.*", 1, "", "", 0, true}),
               worldDir() + "/a.csv");
     EXPECT_EQ(showFileDialog({"Mailing list file", "maillist.txt", "", 1, "", "", 0, true}), "");
-    ASSERT_EQ(fileDialogRequests().size(), 2);
+    // The typed name's blanks go, the folder's stay; a name of blanks alone is no name.
+    expectFileDialog(worldDir() + "/ my boats/  list.csv ");
+    EXPECT_EQ(showFileDialog({}), worldDir() + "/ my boats/list.csv");
+    expectFileDialog(worldDir() + "/   ");
+    expectMessage(emptyFileNameMessage(), vbOK);
+    EXPECT_EQ(showFileDialog({}), "");
+    ASSERT_EQ(fileDialogRequests().size(), 4);
     EXPECT_EQ(fileDialogRequests().at(1).title, "Mailing list file");
 
     ASSERT_TRUE(text::writeAnsiFile(worldDir() + "/old.SPA", "x"));
