@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -95,7 +96,7 @@ void Connection::Open(const QString &connectionString)
         sqlite3_close_v2(db);
         throw Error(QStringLiteral("The database file \"%1\" cannot be opened: %2").arg(path, reason), rc);
     }
-    sqlite3_busy_timeout(db, m_busyTimeout);
+    sqlite3_busy_timeout(db, m_reopening ? 0 : m_busyTimeout);
     sqlite3_extended_result_codes(db, 1);
     try {
         // A commit holds after a power cut only once the journal's deletion has
@@ -112,12 +113,15 @@ void Connection::Open(const QString &connectionString)
         // One file and nothing beside it, so backup and compact see the whole database.
         detail::leaveWalMode(db);
     } catch (const Error &e) {
-        sqlite3_close_v2(db);
-        if (e.message().contains(path))
-            throw;
-        throw Error(QStringLiteral("The file \"%1\" cannot be used as a database: %2").arg(path, e.message()),
-                    e.code());
+        if (!m_reopening || !e.isBusy()) {
+            sqlite3_close_v2(db);
+            if (e.message().contains(path))
+                throw;
+            throw Error(QStringLiteral("The file \"%1\" cannot be used as a database: %2").arg(path, e.message()),
+                        e.code());
+        }
     }
+    sqlite3_busy_timeout(db, m_busyTimeout);
     m_db = db;
     m_connectionString = connectionString;
     m_path = path;
@@ -132,6 +136,13 @@ void Connection::Open()
     if (m_connectionString.isEmpty())
         throw Error(QStringLiteral("The connection has no connection string to open."));
     Open(m_connectionString);
+}
+
+void Connection::reopen()
+{
+    m_reopening = true;
+    const auto done = qScopeGuard([this] { m_reopening = false; });
+    Open();
 }
 
 void Connection::Close()

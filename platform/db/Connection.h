@@ -36,6 +36,11 @@ public:
     void Open(const QString &connectionString);
     // Opens again with the string it holds (after Close, e.g. around a backup).
     void Open();
+    // Open() after maintenance closed the connection: the file was this database a
+    // moment ago, so a lock another program holds on it just now does not keep the
+    // connection closed (nor the window waiting); its first use meets the lock as any
+    // use does. Other failures throw as Open() does.
+    void reopen();
     void Close();
     bool isOpen() const { return m_db != nullptr; }
 
@@ -102,6 +107,7 @@ private:
     std::vector<Level> m_levels;
     int m_nextLevelId = 1;
     bool m_lost = false;
+    bool m_reopening = false;
     QList<Recordset *> m_recordsets;
 };
 

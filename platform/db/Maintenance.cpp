@@ -480,7 +480,7 @@ void ClosedConnections::reopen()
         if (connection->isOpen())
             continue;
         try {
-            connection->Open();
+            connection->reopen();
         } catch (const Error &error) {
             if (failure.isEmpty()) {
                 failure = error.message();

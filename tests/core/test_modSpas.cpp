@@ -811,6 +811,50 @@ TEST_P(CompactWaitingForALock, KeepsTheWindowRedrawingAndFinishesOnceItIsFree)
 INSTANTIATE_TEST_SUITE_P(Steps, CompactWaitingForALock, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "WithSafetyCopy" : "WithoutSafetyCopy"; });
 
+// A command meeting another program that holds the database exclusively for longer
+// than the busy time: it says the database is in use, and nothing changes.
+struct HeldCase {
+    const char *name;
+    const char *event;
+    const char *chosen;   // the archive chosen in the file dialog; null when none is asked for
+    void (*run)();
+};
+
+void PrintTo(const HeldCase &c, std::ostream *out) { *out << c.name; }
+
+class CommandMeetingAnExclusiveLock : public MaintenanceTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(CommandMeetingAnExclusiveLock, SaysTheDatabaseIsInUseAndChangesNothing)
+{
+    addCustomers({"Smith"});
+    backupTo(archivePath());
+    addCustomers({"Jones"});
+    const QStringList before = names();
+    const QByteArray archiveBefore = readFile(archivePath());
+    OtherInstance other(databasePath());
+    ASSERT_EQ(other.ask(QStringLiteral("lock")), QStringLiteral("ok"));
+
+    if (GetParam().chosen)
+        expectFileDialog(archivePath(GetParam().chosen));
+    expectMessage(QStringLiteral("in use by another program"), ui::vbOK);
+    GetParam().run();
+    EXPECT_EQ(other.ask(QStringLiteral("unlock")), QStringLiteral("ok"));
+
+    EXPECT_TRUE(eventLog().contains(QStringLiteral("[%1]\r\nError: ").arg(QLatin1String(GetParam().event))));
+    EXPECT_FALSE(QFile::exists(archivePath("new.SPA")));
+    EXPECT_EQ(readFile(archivePath()), archiveBefore);
+    ASSERT_TRUE(DbConnection->isOpen());
+    EXPECT_EQ(names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandMeetingAnExclusiveLock,
+    ::testing::Values(HeldCase{"Backup", "Database backup performed", "new.SPA", [] { BackupDatabaseCommand(); }},
+                      HeldCase{"Restore", "Database restore performed", "SPA_08122026.SPA",
+                               [] { RestoreDatabaseCommand(nullptr); }},
+                      HeldCase{"Compact", "Database compacted", nullptr, [] { CompactDatabaseCommand(); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct FreeSpaceCase {
     const char *name;
     // The temporary folder's free space from the size the archive declares; nothing

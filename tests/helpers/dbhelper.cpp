@@ -106,6 +106,11 @@ std::string answer(quorl::db::Connection &connection, const std::string &line)
                                + db::SqlQuote(QString::fromStdString(line.substr(7))) + QStringLiteral(")"));
             return "ok";
         }
+        // As another copy of the program holds the file during its own restore or compact.
+        if (line == "lock" || line == "unlock") {
+            connection.Execute(QLatin1String(line == "lock" ? "BEGIN EXCLUSIVE" : "COMMIT"));
+            return "ok";
+        }
         if (line == "names") {
             auto rows = connection.ExecuteQuery(QStringLiteral("SELECT Name FROM Customer ORDER BY ID"));
             QStringList names;
