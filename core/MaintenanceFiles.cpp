@@ -28,16 +28,6 @@ std::string systemError()
     return std::strerror(errno);
 }
 
-// True while fd still is the entry at path: a clean-up of another instance may
-// have removed the entry between its creation and the lock.
-bool stillLinked(int fd, const QByteArray &path)
-{
-    struct stat held;
-    struct stat named;
-    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
-        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 // The entry at path, of kind (S_IFREG or S_IFDIR), opened and locked when it is a
 // dead run's: this user's, no link, and nobody holding its lock; -1 otherwise. The
 // open neither follows a link nor waits (a FIFO put there would wait for a writer),
@@ -54,7 +44,7 @@ int lockIfDead(int folder, const QByteArray &name, const QString &path, mode_t k
         return -1;
     struct stat held;
     if (::fstat(fd, &held) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino
-        || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillLinked(fd, QFile::encodeName(path))) {
+        || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !paths::stillLinked(fd, QFile::encodeName(path))) {
         ::close(fd);
         return -1;
     }
@@ -165,7 +155,7 @@ PartialFile::PartialFile(const QString &target)
                                      + "\" is being written by another instance of the program. Try again when it "
                                        "has finished.");
         }
-        if (stillLinked(fd, name))
+        if (paths::stillLinked(fd, name))
             m_fd = fd;
         else
             ::close(fd);
@@ -183,7 +173,7 @@ PartialFile::PartialFile(const QString &target)
 PartialFile::~PartialFile()
 {
     // Only while the name still is this file: a failed build may have removed it.
-    if (!m_placed && stillLinked(m_fd, QFile::encodeName(m_path)))
+    if (!m_placed && paths::stillLinked(m_fd, QFile::encodeName(m_path)))
         QFile::remove(m_path);
     ::close(m_fd);
 }

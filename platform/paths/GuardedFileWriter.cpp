@@ -11,7 +11,6 @@
 #include <utility>
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include "platform/paths/FileTargets.h"
 #include "platform/paths/FolderSync.h"
@@ -37,11 +36,7 @@ QByteArray keptPrefixOf(const QByteArray &name)
 
 QByteArray temporaryNameFor(const QByteArray &name)
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray temporary = keptPrefixOf(name) + ".tmp-";
-    for (int i = 0; i < 6; ++i)
-        temporary += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-    return temporary;
+    return keptPrefixOf(name) + ".tmp-" + randomSuffix();
 }
 
 } // namespace

@@ -188,25 +188,6 @@ Outcome removeIfLeft(const Entry &entry)
     return outcome;
 }
 
-// True while fd still is the entry at path: a clean-up of another run may have
-// removed the entry between its creation and the lock.
-bool stillLinked(int fd, const QByteArray &path)
-{
-    struct stat held;
-    struct stat named;
-    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
-        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
-QString randomLetters()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString letters;
-    for (int i = 0; i < 6; ++i)
-        letters += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-    return letters;
-}
-
 } // namespace
 
 Leftover::Leftover(const QString &path)
@@ -280,7 +261,7 @@ TemporaryFolder::TemporaryFolder(const QString &prefix)
 {
     QDir().mkpath(QFileInfo(prefix).absolutePath());
     for (int attempt = 0; attempt < kFolderAttempts && m_fd < 0; ++attempt) {
-        const QString path = prefix + randomLetters();
+        const QString path = prefix + QString::fromLatin1(randomSuffix());
         const QByteArray name = QFile::encodeName(path);
         Leftover entry(path);
         if (::mkdir(name.constData(), 0700) != 0) {
@@ -318,6 +299,23 @@ TemporaryFolder::~TemporaryFolder()
 QString TemporaryFolder::filePath(const QString &name) const
 {
     return m_path + QLatin1Char('/') + name;
+}
+
+QByteArray randomSuffix()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray letters;
+    for (int i = 0; i < 6; ++i)
+        letters += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    return letters;
+}
+
+bool stillLinked(int fd, const QByteArray &path)
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 bool removeFolderContents(int folderFd)

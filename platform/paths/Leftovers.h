@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // What the program makes on its way to a result (a writer's "<name>.tmp-XXXXXX", a
@@ -62,6 +63,13 @@ private:
     int m_fd = -1;
     Leftover m_entry;
 };
+
+// Six random letters and digits, ending the name of a file or folder a run makes.
+QByteArray randomSuffix();
+
+// True while fd still is the entry at path (encoded): a clean-up of another run may
+// have removed the entry between its creation and the lock taken on it.
+bool stillLinked(int fd, const QByteArray &path);
 
 // Removes what the folder open as folderFd holds, links as links: nothing outside it
 // is touched. False when something stayed.
