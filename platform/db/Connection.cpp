@@ -33,6 +33,33 @@ QString canonicalOf(const QString &localPath)
 const char *const kLostMessage =
     "The changes were not saved: an earlier error ended the transaction. Close the window and try again.";
 
+// What every connection sets and checks before it runs a statement for a window. A
+// step may run again after a later one failed.
+void prepareConnection(sqlite3 *db, const QString &path)
+{
+    // A commit holds after a power cut only once the journal's deletion has
+    // reached the folder too: FULL leaves that to the file system.
+    detail::exec(db, "PRAGMA synchronous=EXTRA");
+    {
+        // SQLite reads the file only at the first statement; a file that is not a
+        // database, or an empty one, must fail here rather than in some window later.
+        detail::Statement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.step();
+        if (sqlite3_column_int(probe.get(), 0) == 0)
+            throw Error(QStringLiteral("The file \"%1\" holds no database tables.").arg(path));
+    }
+    // One file and nothing beside it, so backup and compact see the whole database.
+    detail::leaveWalMode(db);
+}
+
+// A failure of prepareConnection as Open reports it, naming the file.
+Error unusableFile(const Error &e, const QString &path)
+{
+    if (e.message().contains(path))
+        return e;
+    return Error(QStringLiteral("The file \"%1\" cannot be used as a database: %2").arg(path, e.message()), e.code());
+}
+
 } // namespace
 
 QString dataSourceOf(const QString &connectionString)
@@ -98,31 +125,21 @@ void Connection::Open(const QString &connectionString)
     }
     sqlite3_busy_timeout(db, m_reopening ? 0 : m_busyTimeout);
     sqlite3_extended_result_codes(db, 1);
+    bool pending = false;
     try {
-        // A commit holds after a power cut only once the journal's deletion has
-        // reached the folder too: FULL leaves that to the file system.
-        detail::exec(db, "PRAGMA synchronous=EXTRA");
-        {
-            // SQLite reads the file only at the first statement; a file that is not a
-            // database, or an empty one, must fail here rather than in some window later.
-            detail::Statement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            probe.step();
-            if (sqlite3_column_int(probe.get(), 0) == 0)
-                throw Error(QStringLiteral("The file \"%1\" holds no database tables.").arg(path));
-        }
-        // One file and nothing beside it, so backup and compact see the whole database.
-        detail::leaveWalMode(db);
+        prepareConnection(db, path);
     } catch (const Error &e) {
         if (!m_reopening || !e.isBusy()) {
             sqlite3_close_v2(db);
-            if (e.message().contains(path))
-                throw;
-            throw Error(QStringLiteral("The file \"%1\" cannot be used as a database: %2").arg(path, e.message()),
-                        e.code());
+            throw unusableFile(e, path);
         }
+        // Under another program's lock even PRAGMA synchronous fails (SQLite reads the
+        // schema first): the first use runs the steps again, waiting as any use does.
+        pending = true;
     }
     sqlite3_busy_timeout(db, m_busyTimeout);
     m_db = db;
+    m_settingsPending = pending;
     m_connectionString = connectionString;
     m_path = path;
     m_canonicalPath = canonicalOf(path);
@@ -153,6 +170,7 @@ void Connection::Close()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_levels.clear();
     m_lost = false;
+    m_settingsPending = false;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     openConnections().removeAll(this);
@@ -165,10 +183,27 @@ void Connection::setBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(m_db, milliseconds);
 }
 
-sqlite3 *Connection::handle() const
+void Connection::checkOpen() const
 {
     if (!m_db)
         throw Error(QStringLiteral("The database connection is closed."));
+}
+
+sqlite3 *Connection::handle()
+{
+    checkOpen();
+    if (m_settingsPending) {
+        try {
+            prepareConnection(m_db, m_path);
+        } catch (const Error &e) {
+            // Still locked: this use fails as any use meeting the lock does, and the
+            // next one tries again; so does the next use after any other failure.
+            if (e.isBusy())
+                throw;
+            throw unusableFile(e, m_path);
+        }
+        m_settingsPending = false;
+    }
     return m_db;
 }
 
@@ -211,13 +246,13 @@ std::unique_ptr<Recordset> Connection::ExecuteQuery(const QString &jetSql, const
 
 void Connection::BeginTrans()
 {
-    handle();
+    checkOpen();
     pushLevel(false);
 }
 
 void Connection::CommitTrans()
 {
-    handle();
+    checkOpen();
     const auto it = std::find_if(m_levels.rbegin(), m_levels.rend(), [](const Level &l) { return !l.savepoint; });
     if (it == m_levels.rend())
         throw Error(QStringLiteral("There is no transaction to commit."));
@@ -226,7 +261,7 @@ void Connection::CommitTrans()
 
 void Connection::RollbackTrans()
 {
-    handle();
+    checkOpen();
     const auto it = std::find_if(m_levels.rbegin(), m_levels.rend(), [](const Level &l) { return !l.savepoint; });
     if (it == m_levels.rend())
         throw Error(QStringLiteral("There is no transaction to roll back."));
@@ -317,7 +352,7 @@ void Connection::noteFailure()
 
 int Connection::pushLevel(bool savepoint)
 {
-    handle();
+    checkOpen();
     const int id = m_nextLevelId++;
     m_levels.push_back(Level{id, savepoint, false});
     return id;

@@ -38,8 +38,10 @@ public:
     void Open();
     // Open() after maintenance closed the connection: the file was this database a
     // moment ago, so a lock another program holds on it just now does not keep the
-    // connection closed (nor the window waiting); its first use meets the lock as any
-    // use does. Other failures throw as Open() does.
+    // connection closed (nor the window waiting). What the lock kept Open() from
+    // setting and checking is done at the first use instead: a use that meets the lock
+    // still fails as any use does and leaves it to the next one, and a use that finds
+    // no database there fails as Open() would have. Other failures throw as Open() does.
     void reopen();
     void Close();
     bool isOpen() const { return m_db != nullptr; }
@@ -85,7 +87,10 @@ private:
         bool begun;
     };
 
-    sqlite3 *handle() const;   // throws when closed
+    // The handle, for running statements on it: settings a reopen left to the first
+    // use are made first. Throws when closed, or when they cannot be made.
+    sqlite3 *handle();
+    void checkOpen() const;   // throws when closed
     // Runs the BEGIN (and SAVEPOINTs) the open levels have been waiting for.
     void beginWrite();
     // After a failed statement: SQLite ends the whole transaction by itself after some
@@ -108,6 +113,7 @@ private:
     int m_nextLevelId = 1;
     bool m_lost = false;
     bool m_reopening = false;
+    bool m_settingsPending = false;
     QList<Recordset *> m_recordsets;
 };
 

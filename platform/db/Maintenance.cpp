@@ -464,7 +464,7 @@ ClosedConnections::~ClosedConnections()
     for (Connection *connection : std::as_const(m_closed)) {
         try {
             if (!connection->isOpen())
-                connection->Open();
+                connection->reopen();
         } catch (const Error &) {
             // Left closed: its windows report the closed connection when they use it.
         }

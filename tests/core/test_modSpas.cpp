@@ -259,7 +259,7 @@ TEST_P(RestoreOfBadArchive, LeavesTheDatabaseAndTheEarlierSafetyCopyByteForByteA
     SmallMount smallTemporaryFolder(worldDir() + QStringLiteral("/tmp"), false);
     if (GetParam().smallTemporaryFolder) {
         if (!smallTemporaryFolder.mounted())
-            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+            GTEST_SKIP() << "needs root: no tmpfs can be mounted here";
         setVariable("TMPDIR", worldDir() + QStringLiteral("/tmp"));
     }
 
@@ -580,7 +580,8 @@ TEST_P(BackupOverTheDatabase, IsRefusedSayingWhyAndTheDatabaseKept)
     addCustomers({"Smith"});
     const QString target = GetParam().make(worldDir(), databasePath());
     if (target.isEmpty())
-        GTEST_SKIP() << "this machine cannot make the target";
+        GTEST_SKIP() << (::geteuid() != 0 ? "needs root: making a device or binding a socket here"
+                                          : "this machine cannot make the target");
     const QString why = QLatin1String(GetParam().why);
     const QByteArray before = readFile(databasePath());
     const QString targetBefore = entryFingerprint(target);
@@ -631,7 +632,7 @@ TEST_F(MaintenanceTest, BackupToAFullOrReadOnlyDiskIsReportedNeverAsSuccess)
         const QString folder = worldDir() + (readOnly ? QStringLiteral("/ro") : QStringLiteral("/full"));
         SmallMount mount(folder, readOnly);
         if (!mount.mounted())
-            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+            GTEST_SKIP() << "needs root: no tmpfs can be mounted here";
         const QString archive = folder + QStringLiteral("/SPA_08122026.SPA");
         expectFileDialog(archive);
         expectMessage(QStringLiteral("\"%1\" could not be written: %2")
@@ -649,7 +650,7 @@ TEST_F(MaintenanceTest, BackupWithAFullTemporaryFolderNamesTheFolderNotItsFile)
     addNoisyCustomers(3000);
     SmallMount mount(worldDir() + QStringLiteral("/tmp"), false);
     if (!mount.mounted())
-        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        GTEST_SKIP() << "needs root: no tmpfs can be mounted here";
     setVariable("TMPDIR", worldDir() + QStringLiteral("/tmp"));
     expectFileDialog(archivePath());
     expectMessage(QStringLiteral("cannot be copied to the temporary folder: database or disk is full"), ui::vbOK);
@@ -844,6 +845,11 @@ TEST_P(CommandMeetingAnExclusiveLock, SaysTheDatabaseIsInUseAndChangesNothing)
     EXPECT_FALSE(QFile::exists(archivePath("new.SPA")));
     EXPECT_EQ(readFile(archivePath()), archiveBefore);
     ASSERT_TRUE(DbConnection->isOpen());
+    // Reopened while the lock was held, the connection still syncs a confirmed save
+    // down to the folder from its first use on, as one opened at the start does.
+    EXPECT_EQ(DbConnection->ExecuteQuery(QStringLiteral("PRAGMA synchronous"))->value(0).toInt(), 3);
+    EXPECT_NE(DbConnection->ExecuteQuery(QStringLiteral("PRAGMA journal_mode"))->value(0).toString(),
+              QStringLiteral("wal"));
     EXPECT_EQ(names(), before);
 }
 

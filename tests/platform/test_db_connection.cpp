@@ -47,6 +47,50 @@ TEST_P(OpeningBadFile, FailsAtOpenAndCreatesNothing)
     EXPECT_TRUE(db::Connection::openConnectionsTo(path).isEmpty());
 }
 
+// The file turned into this one while another program held it locked, as the
+// maintenance that had closed the connection ended: the reopen could not read it, so
+// its first use after the lock fails as Open does, and so does every use after it.
+TEST_P(OpeningBadFile, FoundAtTheFirstUseAfterAReopenFailsAsAtOpen)
+{
+    if (GetParam().content.isNull())
+        GTEST_SKIP() << "a file deleted while open stays readable through the open handle";
+    QTemporaryDir dir;
+    const QString path = createStarterDatabase(dir.path());
+    db::Connection connection;
+    connection.setBusyTimeout(50);
+    connection.Open(connectionStringFor(path));
+    connection.Close();
+    db::Connection holder;
+    holder.Open(connectionStringFor(path));
+    holder.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    ASSERT_NO_THROW(connection.reopen());
+    const auto failureOfAUse = [&] {
+        try {
+            connection.Execute(QStringLiteral("SELECT count(*) FROM Booking"));
+        } catch (const db::Error &e) {
+            return e.isBusy() ? QStringLiteral("busy") : e.message();
+        }
+        return QStringLiteral("none");
+    };
+    EXPECT_EQ(failureOfAUse(), QStringLiteral("busy"));
+    holder.Close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(GetParam().content);
+    file.close();
+
+    QString atOpen;
+    try {
+        db::Connection fresh;
+        fresh.Open(connectionStringFor(path));
+    } catch (const db::Error &e) {
+        atOpen = e.message();
+    }
+    EXPECT_TRUE(atOpen.contains(path)) << atOpen.toStdString();
+    EXPECT_EQ(failureOfAUse(), atOpen);
+    EXPECT_EQ(failureOfAUse(), atOpen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, OpeningBadFile,
                          ::testing::Values(BadFileCase{"Missing", QByteArray()}, BadFileCase{"Empty", QByteArray("")},
                                            BadFileCase{"Text", QByteArray("Dear customer,\r\nthank you.\r\n")}),
