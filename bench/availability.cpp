@@ -211,6 +211,6 @@ int main(int argc, char *argv[])
                 double(ourRows) / kPeriods);
     std::printf("  program's own code : %8.2f ms per step\n", perStepOurs);
     std::printf("  plain sqlite3      : %8.2f ms per step\n", perStepPlain);
-    std::printf("  ratio              : %8.2fx (goal <= 1.5x)\n", perStepOurs / perStepPlain);
+    std::printf("ratio: %.2f (goal: at most 1.50)\n", perStepOurs / perStepPlain);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "core/frmViewEventLog.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +53,32 @@ QString unreadable(const QString &localPath, const QString &reason)
     return QStringLiteral("\"%1\" cannot be read: %2").arg(localPath, reason);
 }
 
+QString noPlainFile(const QString &localPath)
+{
+    return QStringLiteral("\"%1\" is not a plain file (a folder, device, pipe or kernel file) and cannot be read.")
+        .arg(localPath);
+}
+
+// The files of /proc, /sys and the kernel's debugging and tracing folders call
+// themselves regular, but the kernel makes them up as they are read: some wait for
+// data (trace_pipe), some hand each byte to one reader only (/proc/kmsg, taking it
+// from the system log).
+bool isKernelFile(int fd)
+{
+    struct statfs system;
+    if (::fstatfs(fd, &system) != 0)
+        return false;
+    switch (system.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The file's bytes, read from the very file that was looked at: opened without
 // waiting (a pipe put there meanwhile would wait for a writer), a plain file, and
 // never more than the limit, even when it grows while it is read. "" when read, else
@@ -65,8 +93,8 @@ QString readBounded(const QString &localPath, QByteArray &bytes)
     struct stat opened;
     if (::fstat(fd, &opened) != 0)
         return unreadable(localPath, QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISREG(opened.st_mode))
-        return QStringLiteral("\"%1\" is not a plain file (a folder, device or pipe) and cannot be read.").arg(localPath);
+    if (!S_ISREG(opened.st_mode) || isKernelFile(fd))
+        return noPlainFile(localPath);
     if (opened.st_size > kTraceLogLimit)
         return tooLarge(localPath);
     // What is there now, plus a byte to tell a file that grew past the limit.
@@ -76,6 +104,9 @@ QString readBounded(const QString &localPath, QByteArray &bytes)
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
+        // A plain file never asks its reader to wait: this one only looked like one.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return noPlainFile(localPath);
         if (n < 0)
             return unreadable(localPath, QString::fromLocal8Bit(std::strerror(errno)));
         if (n == 0)
@@ -111,20 +142,6 @@ QString traceLogRefusal(const QString &localPath)
     if (QFileInfo(localPath).size() > kTraceLogLimit)
         return tooLarge(localPath);
     return QString();
-}
-
-bool readLogText(const QString &localPath, QString &text, QString *error)
-{
-    // Read-only and without a lock, so the program's own appends go on meanwhile;
-    // a line being written at this moment may show in part.
-    QByteArray bytes;
-    const QString failure = readBounded(localPath, bytes);
-    if (error)
-        *error = failure;
-    if (!failure.isEmpty())
-        return false;
-    text = shownLines(bytes).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return true;
 }
 
 frmViewEventLog::frmViewEventLog(QWidget *parent)
@@ -177,6 +194,8 @@ bool frmViewEventLog::load()
             ui::MsgBox(refusal, ui::vbExclamation, windowTitle());
             return false;
         }
+        // Read-only and without a lock, so the program's own appends go on meanwhile;
+        // a line being written at this moment may show in part.
         QByteArray bytes;
         const QString failure = readBounded(chosen, bytes);
         if (!failure.isEmpty()) {

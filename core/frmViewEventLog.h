@@ -19,13 +19,6 @@ inline constexpr qint64 kTraceLogLimit = 4 * 1024 * 1024;
 // file (a pipe, device or folder), or larger than kTraceLogLimit. "" when it may be.
 QString traceLogRefusal(const QString &localPath);
 
-// The text of a log file as the viewer shows it: every line followed by CR LF, the
-// last one too. Reads what is there now, also while the program goes on appending
-// to the file, from the very file opened (never a pipe or device put there). False
-// when the file cannot be opened or read, or is (or grows while read) larger than
-// kTraceLogLimit; *error then says why, naming the file.
-bool readLogText(const QString &localPath, QString &text, QString *error = nullptr);
-
 // "View Event Log File": asks for a log file, starting in the trace folder, and
 // shows it whole. It only displays; nothing is written.
 class frmViewEventLog : public QDialog
@@ -38,7 +31,9 @@ public:
     // Asks for the file and shows it modally; returns when the window has closed,
     // at once when the user cancels or the file cannot be read. A choice that is no
     // plain file (a pipe, device or folder) or is too large for a log is refused with
-    // a message, unopened; so is a file that cannot be read.
+    // a message, unopened; so is a file that cannot be read, and one that turns out to
+    // be none once opened (a kernel file, or a name swapped meanwhile). What is shown
+    // is read from the very file opened, never more than kTraceLogLimit of it.
     void Display();
     // Display without the modal loop: true when a file was chosen and loaded.
     bool load();

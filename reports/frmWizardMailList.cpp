@@ -142,7 +142,7 @@ bool frmWizardMailList::finish()
         logError(QStringLiteral("frmWizardMailList.Finish"), reason);
         return backToFileName(QStringLiteral("Invalid filename\n\n") + reason);
     case paths::WriteOutcome::NotWritten:
-        // A full disk or a failing one: the name is fine.
+        // A full disk, even one with no room left for the new file, or a failing one: the name is fine.
         logError(QStringLiteral("frmWizardMailList.Finish"), reason);
         return backToFileName(QStringLiteral("The mailing list was not written.\n\n") + reason);
     case paths::WriteOutcome::WrittenWithDiskError:

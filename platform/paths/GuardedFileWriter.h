@@ -19,8 +19,8 @@ namespace quorl::paths {
 // How a write through the writer ended, for what the user is told.
 enum class WriteOutcome {
     Written,
-    NotOpened,            // refused, or its file could not be made: the name is at fault
-    NotWritten,           // failed on the way; the target stays as it was
+    NotOpened,            // refused, or no file can be made at the name (no such folder, no rights): its fault
+    NotWritten,           // failed on the way, or the disk had no room for the file; the target stays as it was
     WrittenWithDiskError, // in place, but the disk reported an error while finishing
 };
 
@@ -65,6 +65,7 @@ private:
     int m_folder = -1;
     int m_file = -1;
     bool m_opened = false;
+    bool m_noRoom = false;
     bool m_failed = false;
     bool m_placed = false;
     QString m_error;

@@ -20,7 +20,7 @@ public:
     AnsiFileWriter &operator=(const AnsiFileWriter &) = delete;
 
     // False when the target is refused or the temporary file cannot be made (no such
-    // folder, no rights, a bad name).
+    // folder, no rights, a bad name, no room on the disk).
     bool open();
     // Appends the text as it stands (line ends are the caller's). False once anything failed.
     bool write(const QString &text);

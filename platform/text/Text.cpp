@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace quorl::text {
 namespace {
@@ -124,19 +123,6 @@ bool appendAnsiFile(const QString &localPath, const QString &text)
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     return written && file.error() == QFileDevice::NoError;
-}
-
-bool writeAnsiFile(const QString &localPath, const QString &text)
-{
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toAnsi(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 QString readAnsiFile(const QString &localPath, bool *ok)

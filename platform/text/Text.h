@@ -29,9 +29,6 @@ QString oneLine(const QString &text);
 // False when the file cannot be opened or written.
 bool appendAnsiFile(const QString &localPath, const QString &text);
 
-// Replaces the whole file atomically: a failed write leaves the old file as it was.
-bool writeAnsiFile(const QString &localPath, const QString &text);
-
 QString readAnsiFile(const QString &localPath, bool *ok = nullptr);
 
 // Lines split at CR LF or LF; a line end after the last line adds no empty line.

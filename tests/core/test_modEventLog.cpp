@@ -15,6 +15,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "support/QuorlTest.h"
+#include "support/TestFiles.h"
 
 namespace quorl {
 namespace {
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{"TraceFolderMissing", "C:\\Quorlc\\traces\\", [](const QString &) {}},
         UnwritableCase{"TraceFolderUnderAFile", "C:\\Quorlc\\data\\DB.mdb\\traces\\", [](const QString &) {}},
         UnwritableCase{"TraceFolderIsAFile", "C:\\Quorlc\\traces\\",
-                       [](const QString &drive) { ASSERT_TRUE(text::writeAnsiFile(drive + "/Quorlc/traces", "x")); }},
+                       [](const QString &drive) { ASSERT_TRUE(writeAnsiText(drive + "/Quorlc/traces", "x")); }},
         UnwritableCase{"EventsLogIsAFolder", "C:\\Quorlc\\traces\\",
                        [](const QString &drive) { ASSERT_TRUE(QDir().mkpath(drive + "/Quorlc/traces/08122026/events.Log")); }}),
     [](const ::testing::TestParamInfo<UnwritableCase> &info) { return std::string(info.param.name); });

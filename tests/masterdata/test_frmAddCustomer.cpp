@@ -321,9 +321,10 @@ TEST_F(CustomerDialogTest, PastedTextKeepsOneLinePerBoxAndForgesNoEventLogEntry)
     EXPECT_EQ(row[8].toString(), QStringLiteral("smith@example.org"));
     EXPECT_EQ(row[9].toString(), QStringLiteral("Gate code 42\r\nBerth by the crane"));
     EXPECT_EQ(eventLog(), entry(QStringLiteral("Customer added"), QStringLiteral("Name: 'Smith' HouseName: 'Rose Cottage'")));
-    QString shown;
-    ASSERT_TRUE(readLogText(EventLogPath, shown));
-    EXPECT_FALSE(shown.contains(QStringLiteral("[Customer deleted]"))) << "the trace viewer shows no forged entry";
+    expectFileDialog(EventLogPath);
+    frmViewEventLog viewer;
+    ASSERT_TRUE(viewer.load());
+    EXPECT_FALSE(viewer.text().contains(QStringLiteral("[Customer deleted]"))) << "the trace viewer shows no forged entry";
 }
 
 TEST_F(CustomerDialogTest, TheEmailLabelOpensAMailToTheBoxText)

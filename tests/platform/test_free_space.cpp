@@ -38,7 +38,7 @@ TEST_P(FreeSpaceOfFolder, IsAskedOfTheFolderItself)
 {
     const QString folder = GetParam().make(worldDir());
     if (folder.isNull())
-        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        GTEST_SKIP() << "needs root: no tmpfs can be mounted here";
     const std::optional<quint64> free = paths::freeBytes(folder);
     if (!GetParam().within) {
         EXPECT_FALSE(free) << *free;

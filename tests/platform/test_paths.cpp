@@ -2,8 +2,8 @@
 #include <QFile>
 
 #include "platform/paths/Paths.h"
-#include "platform/text/Text.h"
 #include "support/QuorlTest.h"
+#include "support/TestFiles.h"
 
 namespace quorl {
 namespace {
@@ -29,8 +29,8 @@ TEST_F(PathsTest, NewComponentsKeepTheirCaseAfterTheExistingOnes)
 
 TEST_F(PathsTest, ExactSpellingWinsWhereCaseAloneTellsEntriesApart)
 {
-    ASSERT_TRUE(text::writeAnsiFile(programDir() + "/Tip.txt", "a"));
-    ASSERT_TRUE(text::writeAnsiFile(programDir() + "/tip.txt", "b"));
+    ASSERT_TRUE(writeAnsiText(programDir() + "/Tip.txt", "a"));
+    ASSERT_TRUE(writeAnsiText(programDir() + "/tip.txt", "b"));
     EXPECT_EQ(paths::resolve(programDir() + "\\tip.txt"), programDir() + "/tip.txt");
     EXPECT_EQ(paths::resolve(programDir() + "\\Tip.txt"), programDir() + "/Tip.txt");
 }

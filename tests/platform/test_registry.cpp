@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 #include "support/QuorlTest.h"
+#include "support/TestFiles.h"
 
 namespace quorl {
 namespace {
@@ -87,9 +89,9 @@ TEST_F(RegistryTest, EachCallReadsTheFileAsItIsNow)
 {
     SetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "data", "c:\\one.mdb");
     // Another process (or a person) rewrites the file; values typed by hand have no type tag.
-    ASSERT_TRUE(text::writeAnsiFile(registry::filePath(),
-                                    "; edited\n[HKEY_LOCAL_MACHINE\\Software\\Quorl Software\\Quorl Duzuruz]\n"
-                                    "data = c:\\two.mdb\n"));
+    ASSERT_TRUE(writeAnsiText(registry::filePath(),
+                              "; edited\n[HKEY_LOCAL_MACHINE\\Software\\Quorl Software\\Quorl Duzuruz]\n"
+                              "data = c:\\two.mdb\n"));
     EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "data", ""), "c:\\two.mdb");
 
     setVariable("QUORL_REGISTRY", worldDir() + "/other.ini");
@@ -111,10 +113,10 @@ class RegistryHandWritten : public RegistryTest, public ::testing::WithParamInte
 
 TEST_P(RegistryHandWritten, ValueReadsAsItWasMeant)
 {
-    ASSERT_TRUE(text::writeAnsiFile(registry::filePath(),
-                                    QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\Quorl Software\\Quorl Duzuruz]\r\n"
-                                                   "data%1\r\n")
-                                        .arg(QString::fromLatin1(GetParam().line))));
+    ASSERT_TRUE(writeAnsiText(registry::filePath(),
+                              QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\Quorl Software\\Quorl Duzuruz]\r\n"
+                                             "data%1\r\n")
+                                  .arg(QString::fromLatin1(GetParam().line))));
     EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "data", "default"), QString::fromLatin1(GetParam().read));
     SetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Next Tip", "1"); // the file is written anew
     EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "data", "default"), QString::fromLatin1(GetParam().read));
@@ -147,7 +149,8 @@ TEST_F(RegistryTest, FileIsReadableByQSettingsAndLeavesNoScratchFiles)
               QVariant("REG_SZ:C:\\Quorlc\\Traces\\"));
     EXPECT_EQ(settings.value("HKEY_USERS/.DEFAULT/Control Panel/International/sCurrency"), QVariant("REG_SZ:a, b"));
 
-    const QStringList left = QDir(worldDir()).entryList({"registry*"}, QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(QFileInfo(registry::filePath()).absolutePath()).entryList({"registry*"}, QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{"registry.ini"});
 }
 
@@ -155,7 +158,7 @@ TEST_F(RegistryTest, WriteThatCannotBeMadeIsLostQuietly)
 {
     SetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Next Tip", "4");
     // A file where the registry's folder would have to be.
-    ASSERT_TRUE(text::writeAnsiFile(worldDir() + "/blocked", "x"));
+    ASSERT_TRUE(writeAnsiText(worldDir() + "/blocked", "x"));
     setVariable("QUORL_REGISTRY", worldDir() + "/blocked/registry.ini");
     SetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Next Tip", "5");
     EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Next Tip", "0"), "0");
@@ -164,7 +167,7 @@ TEST_F(RegistryTest, WriteThatCannotBeMadeIsLostQuietly)
 TEST_F(RegistryTest, SettingsThatCannotBeReadAreNotWipedByAWrite)
 {
     SetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "CheckInTime", "08:30");
-    const QString path = worldDir() + "/registry.ini";
+    const QString path = registry::filePath();
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     QFile probe(path);
     if (probe.open(QIODevice::ReadOnly)) {

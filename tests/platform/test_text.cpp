@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "platform/text/AnsiFileWriter.h"
 #include "platform/text/Text.h"
 #include "support/QuorlTest.h"
 
@@ -39,24 +40,31 @@ INSTANTIATE_TEST_SUITE_P(Mixes, LineEnds,
 
 class AnsiFiles : public QuorlTest {};
 
+// The whole file written as the program writes the files the user names.
+bool writeWhole(const QString &path, const QString &content)
+{
+    text::AnsiFileWriter file(path);
+    return file.open() && file.write(content) && file.commit();
+}
+
 TEST_F(AnsiFiles, WrittenAndAppendedBytesAreAnsi)
 {
     const QString path = worldDir() + "/out.txt";
-    ASSERT_TRUE(text::writeAnsiFile(path, "£1\r\n"));
+    ASSERT_TRUE(writeWhole(path, "£1\r\n"));
     ASSERT_TRUE(text::appendAnsiFile(path, "€2\r\n"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\xA3" "1\r\n\x80" "2\r\n"));
     EXPECT_EQ(text::readAnsiLines(path), (QStringList{"£1", "€2"}));
 
-    ASSERT_TRUE(text::writeAnsiFile(path, "new"));
+    ASSERT_TRUE(writeWhole(path, "new"));
     EXPECT_EQ(text::readAnsiFile(path), "new") << "a write replaces the whole file";
 }
 
 TEST_F(AnsiFiles, FailuresAreReportedNotSwallowed)
 {
     const QString missingFolder = worldDir() + "/no/such/folder/out.txt";
-    EXPECT_FALSE(text::writeAnsiFile(missingFolder, "x"));
+    EXPECT_FALSE(writeWhole(missingFolder, "x"));
     EXPECT_FALSE(text::appendAnsiFile(missingFolder, "x"));
     bool ok = true;
     EXPECT_EQ(text::readAnsiFile(missingFolder, &ok), "");
@@ -67,11 +75,11 @@ TEST_F(AnsiFiles, FailuresAreReportedNotSwallowed)
 TEST_F(AnsiFiles, LinesSplitAtBothLineEndsWithoutATrailingEmptyLine)
 {
     const QString path = worldDir() + "/lines.txt";
-    ASSERT_TRUE(text::writeAnsiFile(path, "a\r\nb\nc"));
+    ASSERT_TRUE(writeWhole(path, "a\r\nb\nc"));
     EXPECT_EQ(text::readAnsiLines(path), (QStringList{"a", "b", "c"}));
-    ASSERT_TRUE(text::writeAnsiFile(path, "\r\n\r\n"));
+    ASSERT_TRUE(writeWhole(path, "\r\n\r\n"));
     EXPECT_EQ(text::readAnsiLines(path), (QStringList{"", ""}));
-    ASSERT_TRUE(text::writeAnsiFile(path, ""));
+    ASSERT_TRUE(writeWhole(path, ""));
     EXPECT_TRUE(text::readAnsiLines(path).isEmpty());
 }
 

@@ -17,7 +17,6 @@
 
 #include "platform/db/FieldValue.h"
 #include "platform/paths/Paths.h"
-#include "platform/text/Text.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/Twips.h"
 #include "support/QuorlTest.h"
@@ -58,7 +57,7 @@ TEST_F(UiServices, ScriptedServicesAnswerInOrderAndRecordEveryCall)
     ASSERT_EQ(fileDialogRequests().size(), 4);
     EXPECT_EQ(fileDialogRequests().at(1).title, "Mailing list file");
 
-    ASSERT_TRUE(text::writeAnsiFile(worldDir() + "/old.SPA", "x"));
+    ASSERT_TRUE(writeAnsiText(worldDir() + "/old.SPA", "x"));
     EXPECT_TRUE(ShellDeleteFile(worldDir() + "/old.SPA"));
     EXPECT_FALSE(QFile::exists(worldDir() + "/old.SPA"));
     EXPECT_FALSE(ShellDeleteFile(worldDir() + "/old.SPA"));

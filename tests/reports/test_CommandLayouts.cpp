@@ -1,4 +1,11 @@
+#include <map>
+
 #include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QPaintEngine>
+#include <QPrintEngine>
+#include <QPrinter>
 
 #include "ReportWorld.h"
 #include "reports/CommandLayouts.h"
@@ -8,6 +15,74 @@ namespace quorl {
 namespace {
 
 namespace env = reports::DataEnvironment1;
+
+// A printer that takes every page and paints nothing, and whose job ends in error as
+// a spool that could not be written does: its engine's end() still answers true.
+class JobFailingAtTheEnd final : public QPaintEngine, public QPrintEngine
+{
+public:
+    JobFailingAtTheEnd()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+
+    bool begin(QPaintDevice *) override { return (m_state = QPrinter::Active, true); }
+    bool end() override { return (m_state = QPrinter::Error, true); }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void setProperty(PrintEnginePropertyKey key, const QVariant &value) override { m_properties[key] = value; }
+    QVariant property(PrintEnginePropertyKey key) const override
+    {
+        const auto found = m_properties.find(key);
+        return found == m_properties.end() ? QVariant() : found->second;
+    }
+    bool newPage() override { return true; }
+    bool abort() override { return false; }
+    int metric(QPaintDevice::PaintDeviceMetric metric) const override
+    {
+        constexpr int kDpi = 300;
+        const QRect page = property(PPK_QPageLayout).value<QPageLayout>().paintRectPixels(kDpi);
+        switch (metric) {
+        case QPaintDevice::PdmWidth:
+            return page.width();
+        case QPaintDevice::PdmHeight:
+            return page.height();
+        case QPaintDevice::PdmWidthMM:
+            return page.width() * 254 / (10 * kDpi);
+        case QPaintDevice::PdmHeightMM:
+            return page.height() * 254 / (10 * kDpi);
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case QPaintDevice::PdmNumColors:
+            return INT_MAX;
+        default:
+            return kDpi;
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return m_state; }
+
+private:
+    QPrinter::PrinterState m_state = QPrinter::Idle;
+    std::map<PrintEnginePropertyKey, QVariant> m_properties;
+};
+
+class PrinterOf final : public QPrinter
+{
+public:
+    explicit PrinterOf(JobFailingAtTheEnd *engine) { setEngines(engine, engine); }
+};
 
 // The company and one booking copied into the scratch table, as the summary leaves them.
 class CommandLayouts : public ReportWorld {
@@ -89,6 +164,16 @@ TEST_F(CommandLayouts, AFileThatCannotBeWrittenIsReported)
     expectFileDialog(worldDir() + QStringLiteral("/no such folder/receipt.pdf"));
     expectMessage(QStringLiteral("could not be printed"), ui::vbOK);
     EXPECT_FALSE(reports::PrintInvoice());
+}
+
+TEST_F(CommandLayouts, AJobThatEndsInErrorIsNotTakenAsPrinted)
+{
+    const reports::ReportDocument document = reports::invoiceReport(env::run(QString::fromUtf8(env::Receipt)));
+    JobFailingAtTheEnd engine;
+    PrinterOf printer(&engine);
+    document.setUp(printer);
+    EXPECT_FALSE(document.print(printer));
+    EXPECT_EQ(printer.printerState(), QPrinter::Error);
 }
 
 } // namespace

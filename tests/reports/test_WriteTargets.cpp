@@ -92,6 +92,7 @@ struct TargetCase {
     // Where a writer that makes its file in the temporary folder first sees otherwise.
     std::optional<Outcome> expectedOfMadeAside = std::nullopt;
     const char *says = ""; // in the message too, whatever its letter case
+    const char *neverSays = nullptr; // never in the message, whatever its letter case
 };
 
 struct WriterCase {
@@ -122,22 +123,48 @@ QString boundDataFolder(const QString &world, const QString &database, Undo &und
     return mirror;
 }
 
+// A small file system of its own mounted at folder; false where mounting needs a root this is not.
+bool smallDisk(const QString &folder, const char *options, Undo &undo)
+{
+    QDir().mkpath(folder);
+    const QByteArray local = QFile::encodeName(folder);
+    if (::geteuid() != 0 || ::mount("tmpfs", local.constData(), "tmpfs", 0, options) != 0)
+        return false;
+    undo.add([local] { ::umount2(local.constData(), MNT_DETACH); });
+    return true;
+}
+
 // A small file system of its own at folder, holding what before() leaves there and
 // full after it; "" where mounting needs a root this is not.
 QString fullDisk(const QString &folder, Undo &undo, const std::function<void()> &before = {})
 {
-    QDir().mkpath(folder);
-    const QByteArray local = QFile::encodeName(folder);
-    if (::geteuid() != 0 || ::mount("tmpfs", local.constData(), "tmpfs", 0, "size=256k") != 0)
+    if (!smallDisk(folder, "size=256k", undo))
         return QString();
-    undo.add([local] { ::umount2(local.constData(), MNT_DETACH); });
     if (before)
         before();
+    const QByteArray local = QFile::encodeName(folder);
     const int filler = ::open((local + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
     const QByteArray block(4096, 'x');
     while (filler >= 0 && ::write(filler, block.constData(), size_t(block.size())) > 0) {
     }
     ::close(filler);
+    return folder;
+}
+
+// As fullDisk, but with blocks to spare and no inode left: no new file can be made there.
+QString diskWithoutInodes(const QString &folder, Undo &undo, const std::function<void()> &before = {})
+{
+    if (!smallDisk(folder, "size=256k,nr_inodes=16", undo))
+        return QString();
+    if (before)
+        before();
+    const QByteArray local = QFile::encodeName(folder);
+    for (int index = 0;; ++index) {
+        const int filler = ::open((local + "/filler" + QByteArray::number(index)).constData(), O_WRONLY | O_CREAT, 0600);
+        if (filler < 0)
+            break;
+        ::close(filler);
+    }
     return folder;
 }
 
@@ -238,7 +265,15 @@ const TargetCase kTargets[] = {
          const QString disk = fullDisk(world + "/full", undo, [world] { writeFile(world + "/full/old.pdf", kEarlierPdf); });
          return disk.isEmpty() ? disk : disk + "/old.pdf";
      },
-     Outcome::Refused, std::nullopt, "no space"},
+     Outcome::Refused, std::nullopt, "no space", "invalid filename"},
+    // The writer's new file cannot even be made: still the disk's fault, not the name's.
+    {"TargetDiskWithoutRoomForANewFile",
+     [](const QString &world, const QString &, Undo &undo) {
+         const QString disk =
+             diskWithoutInodes(world + "/inodes", undo, [world] { writeFile(world + "/inodes/old.pdf", kEarlierPdf); });
+         return disk.isEmpty() ? disk : disk + "/old.pdf";
+     },
+     Outcome::Refused, std::nullopt, "no space", "invalid filename"},
     {"FullTemporaryFolder",
      [](const QString &world, const QString &, Undo &undo) {
          const QString temporary = fullDisk(world + "/tmp", undo);
@@ -364,8 +399,11 @@ TEST_P(WriteTargetTest, EndsAsTheTargetAllowsAndLeavesTheDatabaseAlone)
     addCustomerAndBooking();
     Undo undo;
     const QString name = target.make(worldDir(), databasePath(), undo);
-    if (name.isEmpty())
-        GTEST_SKIP() << "this machine cannot make the target";
+    if (name.isEmpty()) {
+        // Of the targets only a device and a mount (a bound folder, a small disk) need root.
+        GTEST_SKIP() << (::geteuid() != 0 ? "needs root: making a device or mounting a file system"
+                                          : "this machine cannot make the target");
+    }
     const QString local = paths::resolveForOpen(name);
     const QString folder = realFolderOf(local);
     const QString dataFolder = QFileInfo(databasePath()).absolutePath();
@@ -395,6 +433,9 @@ TEST_P(WriteTargetTest, EndsAsTheTargetAllowsAndLeavesTheDatabaseAlone)
 
     const QString said = messages().isEmpty() ? QString() : messages().constLast().prompt;
     EXPECT_TRUE(said.isEmpty() || said.contains(QString::fromUtf8(target.says), Qt::CaseInsensitive)) << said.toStdString();
+    if (target.neverSays) {
+        EXPECT_FALSE(said.contains(QString::fromUtf8(target.neverSays), Qt::CaseInsensitive)) << said.toStdString();
+    }
     EXPECT_FALSE(watchdog && watchdog->rescued()) << "the writer opened the pipe";
     if (written) {
         EXPECT_NE(readFile(landing), landingBefore);

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+
+#include "platform/text/Text.h"
 
 namespace quorl {
 
@@ -23,6 +26,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+bool writeAnsiText(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = text::toAnsi(text);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 void makeFifo(const QString &path)

@@ -17,6 +17,11 @@ QByteArray readFile(const QString &path);
 // Writes bytes over the file; the test fails when it cannot be opened.
 void writeFile(const QString &path, const QByteArray &bytes);
 
+// Puts text in place of the file as the program's "ANSI" files hold it (Windows-1252,
+// the line ends as given), the way an editor saves: a new file renamed over the name.
+// False when it cannot be written.
+bool writeAnsiText(const QString &path, const QString &text);
+
 // Makes a named pipe; the test fails when it cannot.
 void makeFifo(const QString &path);
 
