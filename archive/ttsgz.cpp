@@ -183,12 +183,17 @@ private:
     int m_fd = -1;
 };
 
+// A folder whose file system cannot sync folders at all (EINVAL, ENOTSUP) counts as
+// synced, as SQLite counts it: there is nothing more to wait for, and failing would
+// make every archive in such a temporary folder fail.
 bool syncFolderOf(const std::string &path)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() && ::fsync(fd.get()) == 0;
+    if (!fd.valid())
+        return false;
+    return ::fsync(fd.get()) == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
 // The temporary file beside the target; removed unless committed. It is locked

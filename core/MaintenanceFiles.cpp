@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "platform/paths/FileTargets.h"
 #include "platform/paths/FolderSync.h"
@@ -28,29 +27,6 @@ std::string systemError()
     return std::strerror(errno);
 }
 
-// The entry at path, of kind (S_IFREG or S_IFDIR), opened and locked when it is a
-// dead run's: this user's, no link, and nobody holding its lock; -1 otherwise. The
-// open neither follows a link nor waits (a FIFO put there would wait for a writer),
-// and what it opened must be the entry looked at.
-int lockIfDead(int folder, const QByteArray &name, const QString &path, mode_t kind)
-{
-    struct stat named;
-    if (::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || (named.st_mode & S_IFMT) != kind
-        || named.st_uid != ::geteuid())
-        return -1;
-    const int fd = ::openat(folder, name.constData(),
-                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | (kind == S_IFDIR ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return -1;
-    struct stat held;
-    if (::fstat(fd, &held) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino
-        || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !paths::stillLinked(fd, QFile::encodeName(path))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 QString refusalOfPartialFile(const QString &path)
 {
     return QStringLiteral("\"%1\" is in the way of the safety copy: it is not a plain file (a folder, link, device "
@@ -58,66 +34,14 @@ QString refusalOfPartialFile(const QString &path)
         .arg(path);
 }
 
-int removeDeadFolders()
-{
-    const QString temp = QDir::tempPath();
-    const int parent = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0)
-        return 0;
-    int removed = 0;
-    const QStringList names = QDir(temp).entryList({kFolderPrefix + QLatin1Char('*')},
-                                                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QByteArray entry = QFile::encodeName(name);
-        const int lock = lockIfDead(parent, entry, temp + QLatin1Char('/') + name, S_IFDIR);
-        if (lock < 0)
-            continue;
-        if (paths::removeFolderContents(lock) && ::unlinkat(parent, entry.constData(), AT_REMOVEDIR) == 0)
-            ++removed;
-        ::close(lock);
-    }
-    ::close(parent);
-    return removed;
-}
-
-// Removes one entry of the folder when it is a dead run's plain file.
-int removeIfDeadFile(const QString &path)
-{
-    const auto [folderPath, name] = paths::folderAndName(QFile::encodeName(path));
-    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return 0;
-    const int lock = lockIfDead(folder, name, path, S_IFREG);
-    const bool removed = lock >= 0 && ::unlinkat(folder, name.constData(), 0) == 0;
-    if (lock >= 0)
-        ::close(lock);
-    ::close(folder);
-    return removed ? 1 : 0;
-}
-
-int removeDeadPartialFile(const QString &target)
+// A name where the safety copy goes that is no plain file is refused before anything
+// is done, without opening it: a pipe put there would wait for a writer for good.
+void refuseUnlessPartialFileIsPlain(const QString &target)
 {
     const QString part = target + QStringLiteral(".part");
     struct stat named;
     if (::lstat(QFile::encodeName(part).constData(), &named) == 0 && !S_ISREG(named.st_mode))
         throw std::runtime_error(refusalOfPartialFile(part).toStdString());
-    return removeIfDeadFile(part);
-}
-
-// Only the archive library's partial files of this very archive: its name, then
-// mkstemp's suffix of six letters and digits. Another archive's are another run's.
-int removeDeadArchiveParts(const QString &archive)
-{
-    static const QRegularExpression suffix(QStringLiteral("^\\.tmp-[A-Za-z0-9]{6}$"));
-    const QFileInfo chosen(archive);
-    const QString stem = chosen.fileName();
-    int removed = 0;
-    const QStringList names = QDir(chosen.absolutePath())
-                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        if (name.startsWith(stem) && suffix.match(name.mid(stem.size())).hasMatch())
-            removed += removeIfDeadFile(chosen.absolutePath() + QLatin1Char('/') + name);
-    return removed;
 }
 
 } // namespace
@@ -134,6 +58,8 @@ PartialFile::PartialFile(const QString &target)
     , m_path(target + QStringLiteral(".part"))
 {
     const QByteArray name = QFile::encodeName(m_path);
+    // Recorded, so that a run killed while building it leaves nothing at the next start.
+    m_entry = paths::Leftover(m_path);
     for (int attempt = 0; attempt < 3 && m_fd < 0; ++attempt) {
         // Neither a link followed nor a FIFO waited on: what is there must be a plain file.
         struct stat named;
@@ -155,10 +81,12 @@ PartialFile::PartialFile(const QString &target)
                                      + "\" is being written by another instance of the program. Try again when it "
                                        "has finished.");
         }
-        if (paths::stillLinked(fd, name))
+        if (paths::stillLinked(fd, name)) {
             m_fd = fd;
-        else
+            m_entry.made(fd);
+        } else {
             ::close(fd);
+        }
     }
     if (m_fd < 0)
         throw std::runtime_error("The file \"" + m_target.toStdString() + "\" cannot be written.");
@@ -185,16 +113,15 @@ void PartialFile::putInPlace()
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
         throw std::runtime_error("The file \"" + m_target.toStdString() + "\" cannot be written: " + systemError());
     m_placed = true;
+    m_entry.strike();
     if (!paths::syncFolderOf(m_target))
         throw std::runtime_error("The folder of \"" + m_target.toStdString() + "\" cannot be written: " + systemError());
 }
 
-int removeDeadLeftovers(const QString &safetyCopy, const QString &archive)
+int removeDeadLeftovers(const QString &safetyCopy)
 {
-    int removed = paths::removeRecordedLeftovers() + removeDeadFolders() + removeDeadPartialFile(safetyCopy);
-    if (!archive.isEmpty())
-        removed += removeDeadArchiveParts(archive);
-    return removed;
+    refuseUnlessPartialFileIsPlain(safetyCopy);
+    return paths::removeRecordedLeftovers();
 }
 
 } // namespace quorl

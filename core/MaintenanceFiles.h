@@ -7,8 +7,8 @@
 namespace quorl {
 
 // The files a backup, restore or compact writes on the way to its result: its
-// temporary folder, a safety copy's "DB.bak.part", and the archive library's
-// "<archive>.tmp-XXXXXX". The run that makes one holds a lock on it (flock) for as
+// temporary folder (where the archive library writes too) and a safety copy's
+// "DB.bak.part", each recorded in the list of what a run makes. The run that makes one holds a lock on it (flock) for as
 // long as it exists. The kernel drops that lock when the process ends, however it
 // ends, so an entry nobody locks was left by a dead run. Unlike a process ID in the
 // name, a lock cannot be taken for a later process that got the same number.
@@ -49,13 +49,13 @@ private:
     QString m_path;
     int m_fd = -1;
     bool m_placed = false;
+    paths::Leftover m_entry;
 };
 
-// Removes what dead runs of this user left, and nothing else: what they recorded,
-// maintenance folders in the temporary folder, the partial file of safetyCopy, and the partial archives of
-// archive (when given) beside it. What a running instance holds is kept, and links
-// are never followed. Returns how many were removed. Throws std::runtime_error,
-// naming it, when the partial file's name is taken by anything but a plain file.
-int removeDeadLeftovers(const QString &safetyCopy, const QString &archive = QString());
+// Removes what dead runs of this user recorded and left, and nothing else: nothing is
+// removed for its name alone. What a running instance holds is kept, and links are
+// never followed. Returns how many were removed. Throws std::runtime_error, naming
+// it, when the name of safetyCopy's partial file is taken by anything but a plain file.
+int removeDeadLeftovers(const QString &safetyCopy);
 
 } // namespace quorl

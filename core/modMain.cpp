@@ -38,7 +38,8 @@ std::unique_ptr<MDIMain> Main(int splashMilliseconds)
     QApplication::setWindowIcon(QIcon(productLogo()));
     showSplash(splashMilliseconds);
     // What a run killed on its way left (a half-written export, a painting folder) goes first.
-    paths::removeRecordedLeftovers();
+    QString leftoversRefusal;
+    paths::removeRecordedLeftovers(&leftoversRefusal);
 
     const QString path = GetRegistryValue(HKEY_LOCAL_MACHINE, QString::fromUtf8(kProgramKey),
                                           QString::fromUtf8(kValueData), QString::fromUtf8(kDefaultData));
@@ -51,7 +52,8 @@ std::unique_ptr<MDIMain> Main(int splashMilliseconds)
     }
 
     InitEventLog();
-    WriteEventLog(ui::Now(), 0, QString());
+    // Said once a run: a list that others may have written is never used.
+    WriteEventLog(ui::Now(), evApplicationStarted, leftoversRefusal);
 
     auto mainWindow = std::make_unique<MDIMain>();
     mainWindow->show();

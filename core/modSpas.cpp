@@ -204,6 +204,18 @@ void makeSafetyCopy(const QString &dbPath, const db::StepProgress &progress = {}
         building.putInPlace();
 }
 
+// Removes a maintenance folder while the progress window keeps redrawing: unlinking a
+// copy of a large database frees its blocks, which can take a good part of a second.
+// Also called on the way out of a failed run, so nothing may be thrown from here.
+void removeWhileRedrawing(std::optional<MaintenanceFolder> &work) noexcept
+{
+    try {
+        whileRedrawing([&work] { work.reset(); });
+    } catch (...) {
+        work.reset();   // no thread to run it on: here, then
+    }
+}
+
 // How putting a packed archive in place ended.
 struct ArchivePlacement {
     bool done = false;
@@ -230,17 +242,25 @@ QString cannotCreateArchive(const QString &archivePath, const QString &reason)
     return Sprintf(QStringLiteral("Can't create SPA file %s%nError:%s"), quoted(archivePath), reason);
 }
 
-// Why a backup failed, naming the archive: the library packs in the temporary folder,
-// so its write errors are that folder's.
-QString archiveFailure(const QString &archivePath, int packResult, const ArchivePlacement &placement)
+// Why a backup failed, naming the archive as the user chose it (placedAs is the name
+// the writer opened): the library packs in the temporary folder, so its write errors
+// are that folder's.
+QString archiveFailure(const QString &archivePath, const QString &placedAs, int packResult,
+                       const ArchivePlacement &placement)
 {
     if (packResult == ZRESULT_WRITE_ERROR)
         return cannotCreateArchive(archivePath, ZErrorText(packResult) + QStringLiteral(" in the temporary folder"));
     if (packResult != ZRESULT_OK)
         return cannotCreateArchive(archivePath, ZErrorText(packResult));
-    if (placement.inPlace)
+    if (placement.inPlace) {
+        // The writer's own sentence already says that the file was written and what
+        // the disk reported after; said once, of the archive.
+        const QString told = QString(placement.error).replace(quoted(placedAs), quoted(archivePath));
+        if (told.startsWith(quoted(archivePath)))
+            return QStringLiteral("The archive ") + told;
         return QStringLiteral("The archive %1 was written, but the disk reported an error while finishing it: %2")
-            .arg(quoted(archivePath), placement.error);
+            .arg(quoted(archivePath), told);
+    }
     // The guard's refusals name the file themselves.
     return placement.error.contains(archivePath) ? placement.error : cannotCreateArchive(archivePath, placement.error);
 }
@@ -546,6 +566,7 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
                                      const QString &Password)
 {
     bool busy = false;
+    std::optional<MaintenanceFolder> work;
     try {
         // The database's own files and what is no plain file are refused saying why;
         // an existing archive the user keeps (read-only, hidden) as it always was.
@@ -568,9 +589,9 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
         // The library packs a still copy, never the file other programs may be writing,
         // into the private folder; the archive reaches the chosen name only through the
         // guarded writer.
-        const MaintenanceFolder work;
-        const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
-        const QString packed = work.filePath(QStringLiteral("archive.spa"));
+        work.emplace();
+        const QString snapshot = work->filePath(QStringLiteral("snapshot.db"));
+        const QString packed = work->filePath(QStringLiteral("archive.spa"));
         beginBackupStep(kBackupCopyPart);
         try {
             db::copyDatabaseFile(DbPath, snapshot, cancellableStepProgress());
@@ -587,6 +608,7 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
         ArchivePlacement placement;
         if (result == ZRESULT_OK)
             placement = whileRedrawing([&] { return putArchiveInPlace(packed, target, DbPath); });
+        removeWhileRedrawing(work);
         HideBackupProgress();
         busy = false;
 
@@ -597,13 +619,15 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
         }
         if (result == ZRESULT_USER_ABORT)
             return MaintenanceOutcome::aborted();
-        const QString failure = archiveFailure(ArchivePath, result, placement);
+        const QString failure = archiveFailure(ArchivePath, target, result, placement);
         ui::MsgBox(failure, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Error!"));
         // An archive already in place stays the backup made, whatever the disk said after.
         return placement.inPlace ? MaintenanceOutcome::doneWithDiskError(failure) : MaintenanceOutcome::failed(failure);
     } catch (const db::Aborted &) {
+        removeWhileRedrawing(work);
         return abortedRun(busy);
     } catch (const std::exception &error) {
+        removeWhileRedrawing(work);
         return failedRun(error, busy);
     }
 }
@@ -611,14 +635,15 @@ MaintenanceOutcome SpasavanjeExecute(const QString &DbPath, const QString &Archi
 MaintenanceOutcome RestoreDatabase(const QString &ArchivePath, const QString &DbPath, const QString &Password)
 {
     bool busy = false;
+    std::optional<MaintenanceFolder> work;
     try {
         refuseUnlessPlainFile(ArchivePath);
         ShowBackupProgress();
         busy = true;
         const QString password = Password.isEmpty() ? defaultArchivePassword() : Password;
 
-        const MaintenanceFolder work;
-        const QString unpacked = work.filePath(QStringLiteral("restored.db"));
+        work.emplace();
+        const QString unpacked = work->filePath(QStringLiteral("restored.db"));
         beginBackupStep(kRestoreUnpackPart);
         const int result = unpackDatabase(ArchivePath, unpacked, password);
         if (result == 0) {
@@ -638,6 +663,7 @@ MaintenanceOutcome RestoreDatabase(const QString &ArchivePath, const QString &Db
                 throw inUserTerms(error, unpacked, quoted(ArchivePath));
             }
         }
+        removeWhileRedrawing(work);
         HideBackupProgress();
         busy = false;
 
@@ -652,14 +678,17 @@ MaintenanceOutcome RestoreDatabase(const QString &ArchivePath, const QString &Db
                    QStringLiteral("Error!"));
         return MaintenanceOutcome::failed(ZErrorText(result));
     } catch (const db::Aborted &) {
+        removeWhileRedrawing(work);
         return abortedRun(busy);
     } catch (const db::CommittedWithDiskError &error) {
+        removeWhileRedrawing(work);
         const QString told = doneWithDiskError(
             QStringLiteral("The database %1 was restored from the archive %2").arg(quoted(DbPath), quoted(ArchivePath)),
             error);
         failedRun(std::runtime_error(told.toStdString()), busy);
         return MaintenanceOutcome::doneWithDiskError(told);
     } catch (const std::exception &error) {
+        removeWhileRedrawing(work);
         return failedRun(error, busy);
     }
 }
@@ -702,7 +731,7 @@ void BackupDatabaseCommand()
         const QString archive = FileSelect(QStringLiteral("Select your database backup file ..."), true);
         if (archive.isEmpty())
             return;
-        removeDeadLeftovers(safetyCopyPath(dbPath), archive);
+        removeDeadLeftovers(safetyCopyPath(dbPath));
         const MaintenanceOutcome outcome = withConnectionsClosed(
             dbPath, "mnuFileBackupDB_Click", [&] { return SpasavanjeExecute(dbPath, archive, -1, QString()); });
         WriteEventLog(ui::Now(), evDatabaseBackupPerformed, outcome.eventDetails());
@@ -723,7 +752,7 @@ void RestoreDatabaseCommand(QMdiArea *childWindows)
         const QString archive = FileSelect(QStringLiteral("Select your backuped database ..."), false);
         if (archive.isEmpty())
             return;
-        removeDeadLeftovers(safetyCopyPath(dbPath), archive);
+        removeDeadLeftovers(safetyCopyPath(dbPath));
         const MaintenanceOutcome outcome = withConnectionsClosed(
             dbPath, "mnuFileRestoreDB_Click", [&] { return RestoreDatabase(archive, dbPath, QString()); });
         if (outcome.tookEffect() && childWindows) {

@@ -70,8 +70,14 @@ bool GuardedFileWriter::open()
         m_leftover = Leftover(QFile::decodeName(folder + '/' + temporary));
         m_file = ::openat(m_folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_file >= 0) {
-            m_temporaryName = temporary;
             m_leftover.made(m_file);
+            // A clean-up may take the new, still empty file for a dead run's before it
+            // is locked: then another name.
+            if (!stillLinked(m_file, m_folder, temporary)) {
+                ::close(std::exchange(m_file, -1));
+                continue;
+            }
+            m_temporaryName = temporary;
         } else if (errno != EEXIST)
             return failWithSystemError();
     }
@@ -142,7 +148,7 @@ WriteOutcome GuardedFileWriter::outcome() const
 {
     if (m_placed)
         return m_failed ? WriteOutcome::WrittenWithDiskError : WriteOutcome::Written;
-    return m_opened ? WriteOutcome::NotWritten : WriteOutcome::NotOpened;
+    return m_opened || m_noRoom ? WriteOutcome::NotWritten : WriteOutcome::NotOpened;
 }
 
 QString GuardedFileWriter::errorString() const
@@ -174,6 +180,8 @@ bool GuardedFileWriter::fail(const QString &error)
 
 bool GuardedFileWriter::failWithSystemError()
 {
+    // A disk without room for the new file, or without an inode for it, is no fault of the name.
+    m_noRoom = m_noRoom || errno == ENOSPC || errno == EDQUOT;
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     if (m_placed)
         return fail(QStringLiteral("\"%1\" was written, but the disk reported an error while finishing it: %2.")

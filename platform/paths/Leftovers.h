@@ -4,10 +4,17 @@
 #include <QString>
 
 // What the program makes on its way to a result (a writer's "<name>.tmp-XXXXXX", a
-// partial archive, a painting or maintenance folder) is recorded in a small list in
-// the program's own settings folder before it is made, and struck off once it is
-// renamed into place or removed. A run killed in between leaves its entries; the
-// next run removes what they name, and only that.
+// safety copy's "<name>.bak.part", a painting or maintenance folder) is recorded in a
+// small list in the program's own settings folder before it is made, and struck off
+// once it is renamed into place or removed. A run killed in between leaves its
+// entries; the next run removes what they name, and only that: nothing is ever
+// removed for its name alone.
+//
+// The list decides what is deleted, so it is used only where no one else can have
+// written it: the list, its lock and the folder holding them belong to this user and
+// no one else may write them. Elsewhere (a settings file in a shared folder) nothing
+// is recorded and nothing removed. The list's lock is waited on for a moment at most:
+// past that the step goes on without the list.
 //
 // A run holds a lock (flock) on each file or folder it recorded for as long as the
 // entry lives. The kernel drops it when the process ends, however it ends, so an
@@ -70,14 +77,18 @@ QByteArray randomSuffix();
 // True while fd still is the entry at path (encoded): a clean-up of another run may
 // have removed the entry between its creation and the lock taken on it.
 bool stillLinked(int fd, const QByteArray &path);
+// The same for the entry name inside the folder open as folderFd.
+bool stillLinked(int fd, int folderFd, const QByteArray &name);
 
 // Removes what the folder open as folderFd holds, links as links: nothing outside it
-// is touched. False when something stayed.
+// is touched, and nothing under a mount point within it. False when something stayed.
 bool removeFolderContents(int folderFd);
 
-// Removes what dead runs of this program recorded and left, when it is still the
-// file or folder recorded (the same device, inode and birth time, this user's, no link) and no
-// live run locks it; drops entries whose file is gone. Returns how many were removed.
-int removeRecordedLeftovers();
+// Removes what dead runs of this program recorded and left, when its name has a shape
+// the program gives, it is still the file or folder recorded (the same device, inode
+// and birth time, this user's, no link) and no live run locks it; drops entries whose
+// file is gone or is another. Returns how many were removed. refusal, when given, is
+// set to why the list was not used (it is not this user's alone), else "".
+int removeRecordedLeftovers(QString *refusal = nullptr);
 
 } // namespace quorl::paths

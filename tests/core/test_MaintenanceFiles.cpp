@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include "core/modSpas.h"
 #include "platform/db/Database.h"
 #include "platform/paths/Leftovers.h"
+#include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 #include "support/HostileFiles.h"
 #include "support/QuorlTest.h"
@@ -69,6 +72,13 @@ std::optional<FileId> idOfFd(int fd)
     return ::fstat(fd, &info) == 0 ? idOf(info) : std::nullopt;
 }
 
+// The folder holding the folder open as fd; none when fd is no folder.
+std::optional<FileId> idOfParent(int fd)
+{
+    struct stat info;
+    return ::fstatat(fd, "..", &info, 0) == 0 ? idOf(info) : std::nullopt;
+}
+
 // A folder's syncs made to fail with an error of the disk's.
 struct FolderFault {
     std::optional<FileId> folder;
@@ -76,6 +86,8 @@ struct FolderFault {
     // Only once this file was synced (the live file, written by the commit).
     std::optional<FileId> after;
     bool afterSeen = false;
+    // And the syncs of every folder made right inside it.
+    bool andFoldersInside = false;
 };
 
 struct DiskLog {
@@ -132,7 +144,8 @@ int noteSync(int fd)
     const std::optional<FileId> id = idOfFd(fd);
     if (fault.after && id == fault.after)
         fault.afterSeen = true;
-    return id == fault.folder && (!fault.after || fault.afterSeen) ? fault.error : 0;
+    const bool ofTheFolder = id == fault.folder || (fault.andFoldersInside && idOfParent(fd) == fault.folder);
+    return ofTheFolder && (!fault.after || fault.afterSeen) ? fault.error : 0;
 }
 
 bool writeFails(int fd)
@@ -202,6 +215,13 @@ public:
         for (const QString &message : messages)
             expectMessage(message, ui::vbOK);
         CompactDatabaseCommand();
+    }
+    void backupTold(const QStringList &messages)
+    {
+        expectFileDialog(archive());
+        for (const QString &message : messages)
+            expectMessage(message, ui::vbOK);
+        BackupDatabaseCommand();
     }
     void save(const QStringList & = {})
     {
@@ -287,6 +307,13 @@ protected:
                                  afterTheLiveFile ? idOfPath(QFile::encodeName(databasePath()).toStdString())
                                                   : std::nullopt};
     }
+    // The syncs of the temporary folder, and of each folder a run makes in it, fail with error.
+    void failTemporaryFolderSyncs(int error)
+    {
+        const std::lock_guard<std::mutex> lock(diskLog().mutex);
+        diskLog().folderFault = {idOfPath(QFile::encodeName(tempDir()).toStdString()), error, std::nullopt, false,
+                                 true};
+    }
 };
 
 // A write to the live file: a command from its menu, or a save of a window.
@@ -355,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Writes, CommitToTheLiveFile, ::testing::Values(kSave, k
 
 // Where the disk fails: a write to the live file; the folder's sync once the commit
 // took effect (the journal deleted); or every sync of a folder its file system cannot
-// sync, which counts as synced.
-enum class Fault { LiveFileWrite, FolderSyncAfterTheCommit, FolderCannotSync };
+// sync, the database's or the temporary one, which counts as synced.
+enum class Fault { LiveFileWrite, FolderSyncAfterTheCommit, FolderCannotSync, TemporaryFolderCannotSync };
 
 struct FaultCase {
     Maintenance maintenance;
@@ -384,13 +411,21 @@ TEST_P(WriteFault, LeavesTheDatabaseAsTheUserIsToldWithItsEvent)
     case Fault::LiveFileWrite: failWritesTo(databasePath()); break;
     case Fault::FolderSyncAfterTheCommit: failFolderSyncs(EIO, true); break;
     case Fault::FolderCannotSync: failFolderSyncs(EINVAL, false); break;
+    case Fault::TemporaryFolderCannotSync: failTemporaryFolderSyncs(EINVAL); break;
     }
     (this->*maintenance.run)(GetParam().messages);
     EXPECT_FALSE(QFile::exists(databasePath() + QStringLiteral("-journal")) && GetParam().fault != Fault::LiveFileWrite);
 
-    if (GetParam().fault == Fault::FolderCannotSync) {
+    if (GetParam().fault == Fault::FolderCannotSync || GetParam().fault == Fault::TemporaryFolderCannotSync) {
         EXPECT_EQ(customerNames(*DbConnection), after);
         EXPECT_TRUE(eventLog().contains(event + QStringLiteral("\r\n")));
+        if (GetParam().fault == Fault::TemporaryFolderCannotSync) {
+            EXPECT_TRUE(QDir(tempDir()).entryList({QStringLiteral("quorl-maintenance-*")}, QDir::AllEntries).isEmpty());
+            // The archive made or read is whole: it brings its rows back, through the same folder.
+            addCustomers({"Added after all"});
+            restore();
+            EXPECT_EQ(customerNames(*DbConnection), after);
+        }
         return;
     }
     ASSERT_FALSE(messages().isEmpty());
@@ -426,6 +461,10 @@ const Maintenance kRestoreUnsyncable{"RestoreInAFolderThatCannotSync", "Database
                                      &MaintenanceFilesTest::backup, &MaintenanceFilesTest::restore, nullptr};
 const Maintenance kCompactUnsyncable{"CompactInAFolderThatCannotSync", "Database compacted", nullptr,
                                      &MaintenanceFilesTest::compact, nullptr};
+const Maintenance kBackupUnsyncableTemporary{"BackupInATemporaryFolderThatCannotSync", "Database backup performed",
+                                             nullptr, &MaintenanceFilesTest::backupTold, nullptr};
+const Maintenance kRestoreUnsyncableTemporary{"RestoreInATemporaryFolderThatCannotSync", "Database restore performed",
+                                              &MaintenanceFilesTest::backup, &MaintenanceFilesTest::restore, nullptr};
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, WriteFault,
@@ -435,7 +474,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 Fault::FolderSyncAfterTheCommit},
                       FaultCase{kCompactTold, {QStringLiteral("was compacted, but")}, Fault::FolderSyncAfterTheCommit},
                       FaultCase{kRestoreUnsyncable, {QStringLiteral("Database restored")}, Fault::FolderCannotSync},
-                      FaultCase{kCompactUnsyncable, {}, Fault::FolderCannotSync}),
+                      FaultCase{kCompactUnsyncable, {}, Fault::FolderCannotSync},
+                      FaultCase{kBackupUnsyncableTemporary, {QStringLiteral("Database backuped")},
+                                Fault::TemporaryFolderCannotSync},
+                      FaultCase{kRestoreUnsyncableTemporary, {QStringLiteral("Database restored")},
+                                Fault::TemporaryFolderCannotSync}),
     [](const auto &info) { return std::string(info.param.maintenance.name); });
 
 // What another instance of the program leaves, made by the same code in a process of
@@ -458,7 +501,7 @@ QStringList entries(const QString &folder, const QString &pattern)
 
 class LeftoverOfAnotherInstance : public MaintenanceFilesTest, public ::testing::WithParamInterface<Leftover> {
 protected:
-    int cleanUp() { return removeDeadLeftovers(safetyCopyPath(databasePath()), databasePath() + QStringLiteral(".SPA")); }
+    int cleanUp() { return removeDeadLeftovers(safetyCopyPath(databasePath())); }
 };
 
 TEST_P(LeftoverOfAnotherInstance, IsKeptWhileItRunsAndRemovedOnceItWasKilled)
@@ -486,10 +529,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     QStringLiteral("quorl-maintenance-*")); }},
         Leftover{"part", [](const MaintenanceFilesTest &t) {
                      return entries(t.dataDir(),
-                                    QStringLiteral("DB.bak.part")); }},
+                                    QStringLiteral("DB.bak.part")); }, 1, true},
+        // The library's partial archive, in the folder the program packs in.
         Leftover{"archive", [](const MaintenanceFilesTest &t) {
-                     return entries(t.dataDir(),
-                                    QStringLiteral("DB.mdb.SPA.tmp-*")); }},
+                     return entries(t.tempDir(),
+                                    QStringLiteral("quorl-maintenance-*")); }, 1, true},
         // Killed with everything written, right before the rename.
         Leftover{"export", [](const MaintenanceFilesTest &t) {
                      return entries(t.dataDir(), QStringLiteral("DB.mdb.csv.tmp-*")); }, 1, true},
@@ -499,24 +543,41 @@ INSTANTIATE_TEST_SUITE_P(
                      return entries(t.dataDir(), QStringLiteral("DB.mdb.SPA.tmp-*")); }, 2, true}),
     [](const auto &info) { return std::string(info.param.kind); });
 
-TEST_F(MaintenanceFilesTest, CompactRemovesWhatADeadRunLeftAndNothingElse)
+class DeadRunsLeftovers : public MaintenanceFilesTest, public ::testing::WithParamInterface<Maintenance> {};
+
+TEST_P(DeadRunsLeftovers, AreRemovedAndTheUsersLookAlikesAreKept)
 {
-    // A dead run's: no lock on them.
-    QDir().mkpath(tempDir() + QStringLiteral("/quorl-maintenance-Ab12Cd"));
-    writeFile(tempDir() + QStringLiteral("/quorl-maintenance-Ab12Cd/snapshot.db"), "copy");
-    writeFile(databasePath().replace(QStringLiteral("DB.mdb"), QStringLiteral("DB.bak.part")), "half a copy");
-    // Not ours, or still in use by this very program.
+    leaveAsAKilledRun("folder");
+    leaveAsAKilledRun("part");
+    ASSERT_TRUE(QFile::exists(dataDir() + QStringLiteral("/DB.bak.part")));
+    // The user's own, named as the program names what it makes, but on no list.
+    const QStringList lookAlikes{archive() + QStringLiteral(".tmp-backup"), archive() + QStringLiteral(".tmp-Sunday"),
+                                 dataDir() + QStringLiteral("/notes.txt.tmp-Xy34Zw"),
+                                 tempDir() + QStringLiteral("/quorl-maintenance-notes/list.txt"),
+                                 tempDir() + QStringLiteral("/quorl-maintenance-Ab12Cd/snapshot.db")};
+    for (const QString &path : lookAlikes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFile(path, "the user's");
+    }
     QDir().mkpath(tempDir() + QStringLiteral("/other-program"));
     const MaintenanceFolder running;
-    writeFile(dataDir() + QStringLiteral("/notes.txt.tmp-Xy34Zw"), "a text editor's file");
 
-    CompactDatabaseCommand();
+    runAsUsual(*this, GetParam(), [] {});
 
-    EXPECT_EQ(entries(tempDir(), QStringLiteral("*")),
-              (QStringList{QStringLiteral("other-program"), QFileInfo(running.path()).fileName()}));
-    EXPECT_FALSE(QFile::exists(safetyCopyPath(databasePath()) + QStringLiteral(".part")));
-    EXPECT_TRUE(QFile::exists(dataDir() + QStringLiteral("/notes.txt.tmp-Xy34Zw")));
+    QStringList kept{QStringLiteral("other-program"), QFileInfo(running.path()).fileName(),
+                     QStringLiteral("quorl-maintenance-Ab12Cd"), QStringLiteral("quorl-maintenance-notes")};
+    kept.sort();
+    EXPECT_EQ(entries(tempDir(), QStringLiteral("*")), kept);
+    EXPECT_FALSE(QFile::exists(dataDir() + QStringLiteral("/DB.bak.part")));
+    for (const QString &path : lookAlikes)
+        EXPECT_EQ(readFile(path), QByteArray("the user's")) << qPrintable(path);
 }
+
+const Maintenance kBackup{"Backup", "Database backup performed", nullptr, &MaintenanceFilesTest::backupTold,
+                          "Database backuped"};
+
+INSTANTIATE_TEST_SUITE_P(Commands, DeadRunsLeftovers, ::testing::Values(kBackup, kRestore, kCompact),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MaintenanceFilesTest, PartialArchivesOfOtherArchivesAreKeptWhateverTheyHold)
 {
@@ -531,14 +592,18 @@ TEST_F(MaintenanceFilesTest, PartialArchivesOfOtherArchivesAreKeptWhateverTheyHo
     writeFile(chosen, QByteArray("QSPA") + QByteArray(60, 'x'));
 
     const QStringList before = entries(folder, QStringLiteral("*.tmp-*"));
-    EXPECT_EQ(removeDeadLeftovers(safetyCopyPath(databasePath()), chosen), 0);
+    EXPECT_EQ(removeDeadLeftovers(safetyCopyPath(databasePath())), 0);
     EXPECT_EQ(entries(folder, QStringLiteral("*.tmp-*")), before);
 }
 
 // An entry named like a leftover, beside the archive "DB.mdb.SPA" or, named
-// "quorl-maintenance-*", in the temporary folder.
-enum class Made { File, LinkOut, FolderWithALinkOut, KilledRunsPartialArchive, KilledExportsFileReplaced,
-                  KilledExportsFileReplacedByALink };
+// "quorl-*", in the temporary folder.
+enum class Made { File, LinkOut, FolderWithALinkOut, KilledRunsUnlistedArchive, KilledExportsFileReplaced,
+                  KilledExportsFileReplacedByALink, Existing, EmptyFolder, FolderWithAMountInside };
+
+// A line for the entry written into the list by another hand than the program's.
+enum class Listed { No, Exactly, BirthZero, OtherBirth, WithoutIdentity, WithoutIdentityAfterBirth };
+enum class ListPlace { Private, ListOfAnotherUser, FolderOthersMayWrite };
 
 struct Found {
     const char *name;
@@ -547,22 +612,77 @@ struct Found {
     bool removed;
     bool ofAnotherUser = false;   // given away, as root only
     QByteArray bytes = {};
+    Listed listed = Listed::No;
+    ListPlace place = ListPlace::Private;
 };
 
 void PrintTo(const Found &f, std::ostream *out) { *out << f.name; }
 
-class LeftoverFound : public MaintenanceFilesTest, public ::testing::WithParamInterface<Found> {};
+// A folder mounted on another for as long as this lives: the same file system seen
+// twice, as a bind mount shows it.
+class ScopedBindMount {
+public:
+    ScopedBindMount(const QString &folder, const QString &at)
+        : m_at(QFile::encodeName(at))
+        , m_mounted(::mount(QFile::encodeName(folder).constData(), m_at.constData(), nullptr, MS_BIND, nullptr) == 0)
+    {
+    }
+    ~ScopedBindMount()
+    {
+        if (m_mounted)
+            ::umount2(m_at.constData(), MNT_DETACH);
+    }
+    ScopedBindMount(const ScopedBindMount &) = delete;
+    ScopedBindMount &operator=(const ScopedBindMount &) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_at;
+    bool m_mounted;
+};
+
+quint64 birthTimeOf(const QString &path)
+{
+    struct statx info;
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0
+        || !(info.stx_mask & STATX_BTIME))
+        return 0;
+    return quint64(info.stx_btime.tv_sec) * 1000000000u + info.stx_btime.tv_nsec;
+}
+
+class LeftoverFound : public MaintenanceFilesTest, public ::testing::WithParamInterface<Found> {
+protected:
+    QString listPath() const { return QFileInfo(registry::filePath()).absolutePath() + QStringLiteral("/leftovers.list"); }
+
+    // Adds the line a list of the program's would hold for path, as the row has it.
+    void plantEntry(const QString &path, Listed listed)
+    {
+        struct stat info;
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        const quint64 born = birthTimeOf(path);
+        const bool known = listed != Listed::WithoutIdentity && listed != Listed::WithoutIdentityAfterBirth;
+        const quint64 second = 1000000000u;
+        const quint64 written = listed == Listed::WithoutIdentityAfterBirth ? born + second : born - second;
+        const quint64 told = listed == Listed::BirthZero ? 0 : listed == Listed::OtherBirth ? born + 1 : born;
+        QFile list(listPath());
+        ASSERT_TRUE(list.open(QIODevice::Append));
+        list.write(QByteArray::number(77) + ' ' + QByteArray::number(known ? quint64(info.st_dev) : 0) + ' '
+                   + QByteArray::number(known ? quint64(info.st_ino) : 0) + ' ' + QByteArray::number(known ? told : 0)
+                   + ' ' + QByteArray::number(written) + ' ' + QFile::encodeName(path).toPercentEncoding("/") + '\n');
+    }
+};
 
 TEST_P(LeftoverFound, IsRemovedOnlyWhenADeadRunOfThisUserMadeIt)
 {
     const Found &row = GetParam();
-    if (row.ofAnotherUser && ::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user needs root";
+    if ((row.ofAnotherUser || row.place == ListPlace::ListOfAnotherUser) && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root: giving a file to another user";
     const QString outside = worldDir() + QStringLiteral("/photos");
     QDir().mkpath(outside);
     writeFile(outside + QStringLiteral("/boat.jpg"), "a photo");
     const QString entry = QLatin1String(row.entry);
     QString path = (entry.startsWith(QStringLiteral("quorl-")) ? tempDir() : dataDir()) + QLatin1Char('/') + entry;
+    std::optional<ScopedBindMount> mounted;
     switch (row.made) {
     case Made::File:
         writeFile(path, row.bytes);
@@ -574,8 +694,14 @@ TEST_P(LeftoverFound, IsRemovedOnlyWhenADeadRunOfThisUserMadeIt)
         QDir().mkpath(path);
         QFile::link(outside, path + QStringLiteral("/photos"));
         break;
-    case Made::KilledRunsPartialArchive:
-        leaveAsAKilledRun("archive");
+    case Made::FolderWithAMountInside:
+        QDir().mkpath(path + QStringLiteral("/photos"));
+        mounted.emplace(outside, path + QStringLiteral("/photos"));
+        if (!mounted->mounted())
+            GTEST_SKIP() << "needs root: no folder can be mounted here";
+        break;
+    case Made::KilledRunsUnlistedArchive:
+        leaveAsAKilledRun("unlisted");
         path = dataDir() + QLatin1Char('/') + entries(dataDir(), entry).value(0);
         break;
     case Made::KilledExportsFileReplaced:
@@ -589,17 +715,35 @@ TEST_P(LeftoverFound, IsRemovedOnlyWhenADeadRunOfThisUserMadeIt)
         else
             QFile::link(outside, path);
         break;
+    case Made::EmptyFolder:
+        QDir().mkpath(path);
+        break;
+    case Made::Existing:
+        break;
     }
     if (row.ofAnotherUser) {
         ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 4242, 4242), 0);
     }
+    if (row.listed != Listed::No) {
+        if (row.listed != Listed::BirthZero && birthTimeOf(path) == 0)
+            GTEST_SKIP() << "this file system keeps no birth times";
+        plantEntry(path, row.listed);
+    }
+    const QString settings = QFileInfo(listPath()).absolutePath();
+    if (row.place == ListPlace::ListOfAnotherUser) {
+        ASSERT_EQ(::chown(QFile::encodeName(listPath()).constData(), 4242, 4242), 0);
+    }
+    if (row.place == ListPlace::FolderOthersMayWrite)
+        QFile::setPermissions(settings, QFile::permissions(settings) | QFile::WriteOther);
     const QString before = entryFingerprint(path);
     ASSERT_NE(before, QStringLiteral("nothing"));
 
-    EXPECT_EQ(removeDeadLeftovers(safetyCopyPath(databasePath()), databasePath() + QStringLiteral(".SPA")),
-              row.removed ? 1 : 0);
+    EXPECT_EQ(removeDeadLeftovers(safetyCopyPath(databasePath())), row.removed ? 1 : 0);
     EXPECT_EQ(entryFingerprint(path), row.removed ? QStringLiteral("nothing") : before);
     EXPECT_EQ(readFile(outside + QStringLiteral("/boat.jpg")), QByteArray("a photo"));
+    QString refusal;
+    paths::removeRecordedLeftovers(&refusal);
+    EXPECT_EQ(refusal.isEmpty(), row.place == ListPlace::Private) << qPrintable(refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -615,14 +759,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Found{"AnotherUsersMaintenanceFolder", "quorl-maintenance-Ot12Hr", Made::FolderWithALinkOut,
                             false, true},
                       Found{"LinkNamedLikeAMaintenanceFolder", "quorl-maintenance-Lk34Mn", Made::LinkOut, false},
-                      Found{"DeadRunsFolderWithALinkOut", "quorl-maintenance-Dd56Ee", Made::FolderWithALinkOut, true},
-                      Found{"DeadRunsOwnPartialArchive", "DB.mdb.SPA.tmp-*", Made::KilledRunsPartialArchive, true},
+                      Found{"UnlistedFolderWithALinkOut", "quorl-maintenance-Dd56Ee", Made::FolderWithALinkOut, false},
+                      Found{"UnlistedPartialArchiveOfAKilledRun", "DB.mdb.SPA.tmp-*", Made::KilledRunsUnlistedArchive,
+                            false},
                       Found{"FileNamedLikeAnExportsTemporary", "DB.mdb.csv.tmp-a1B2c3", Made::File, false},
                       Found{"FolderNamedLikeAPaintingFolder", "quorl-print-Pt12Ab", Made::FolderWithALinkOut, false},
                       Found{"UsersFileWhereADeadRunsExportWas", "DB.mdb.csv.tmp-*", Made::KilledExportsFileReplaced,
                             false},
                       Found{"LinkWhereADeadRunsExportWas", "DB.mdb.csv.tmp-*",
-                            Made::KilledExportsFileReplacedByALink, false}),
+                            Made::KilledExportsFileReplacedByALink, false},
+                      // Lines put into the list by hand: the list alone never decides.
+                      Found{"ListedFileOfItsOwnBirth", "out.csv.tmp-a1B2c3", Made::File, true, false, "x",
+                            Listed::Exactly},
+                      Found{"ListedFolderWithALinkOut", "quorl-maintenance-Ls56Tu", Made::FolderWithALinkOut, true,
+                            false, {}, Listed::Exactly},
+                      Found{"ListedDatabase", "DB.mdb", Made::Existing, false, false, {}, Listed::Exactly},
+                      Found{"ListedLetterOfAnotherName", "letter.odt", Made::File, false, false, "Dear",
+                            Listed::Exactly},
+                      Found{"ListedFolderOfAnotherName", "letters", Made::FolderWithALinkOut, false, false, {},
+                            Listed::Exactly},
+                      Found{"ListedFileWithBirthTimeZero", "out.csv.tmp-b2C3d4", Made::File, false, false, "x",
+                            Listed::BirthZero},
+                      Found{"ListedFileOfAnotherBirth", "out.csv.tmp-c3D4e5", Made::File, false, false, "x",
+                            Listed::OtherBirth},
+                      Found{"ListedInAListOfAnotherUser", "out.csv.tmp-d4E5f6", Made::File, false, false, "x",
+                            Listed::Exactly, ListPlace::ListOfAnotherUser},
+                      Found{"ListedInASettingsFolderOthersMayWrite", "out.csv.tmp-e5F6g7", Made::File, false, false,
+                            "x", Listed::Exactly, ListPlace::FolderOthersMayWrite},
+                      Found{"ListedFolderWithAMountInside", "quorl-print-Mt12Pq", Made::FolderWithAMountInside, false,
+                            false, {}, Listed::Exactly},
+                      // A run killed after writing its entry, before it could tell its file.
+                      Found{"EmptyFileOfARunKilledBeforeItKnewIt", "out.pdf.tmp-f6G7h8", Made::File, true, false, {},
+                            Listed::WithoutIdentity},
+                      Found{"EmptyFolderOfARunKilledBeforeItKnewIt", "quorl-print-Kb12Cd", Made::EmptyFolder, true,
+                            false, {}, Listed::WithoutIdentity},
+                      Found{"UsersFileUnderAnEntryWithoutIdentity", "out.pdf.tmp-g7H8i9", Made::File, false, false,
+                            "the user's", Listed::WithoutIdentity},
+                      Found{"FileBornBeforeItsEntryWithoutIdentity", "out.pdf.tmp-h8I9j0", Made::File, false, false,
+                            {}, Listed::WithoutIdentityAfterBirth}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A pipe where the safety copy's partial file goes: opened, it would wait for good.
@@ -694,7 +868,13 @@ TEST_F(MaintenanceFilesTest, BackupWhoseFolderSyncFailsSaysTheArchiveWasWritten)
     expectMessage(QStringLiteral("\"%1\" was written, but the disk reported an error").arg(archive()), ui::vbOK);
     BackupDatabaseCommand();
     EXPECT_TRUE(QFile::exists(archive()));
-    EXPECT_TRUE(eventLog().contains(QStringLiteral("was written, but the disk reported an error")));
+    ASSERT_FALSE(messages().isEmpty());
+    // Said once, with the disk's own reason.
+    const QString told = messages().last().prompt;
+    EXPECT_EQ(told.count(QStringLiteral("was written")), 1) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(EIO)))) << qPrintable(told);
+    EXPECT_EQ(eventLog().count(QStringLiteral("was written, but the disk reported an error")), 1)
+        << qPrintable(eventLog());
 }
 
 } // namespace

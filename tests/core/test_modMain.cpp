@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MsgBox.h"
 #include "support/QuorlTest.h"
+#include "support/TestFiles.h"
 
 using namespace quorl;
 
@@ -76,6 +78,25 @@ TEST_F(StartUpTest, StartsOnTheStarterDatabaseAndLogsStartAndClose)
     EXPECT_EQ(todaysLog(), QStringLiteral("[08/12/2026 10:47:00]\r\n[Application started]\r\n\r\n"
                                           "[08/12/2026 17:05:09]\r\n[Application closed]\r\n"
                                           "--------------------------------\r\n\r\n"));
+}
+
+// The settings beside a folder others may write: whatever list lies there, another
+// user may have written it, and it deletes nothing.
+TEST_F(StartUpTest, ListInAFolderOthersMayWriteRemovesNothingAndTheStartSaysWhy)
+{
+    const QString settings = QFileInfo(registry::filePath()).absolutePath();
+    struct stat database;
+    ASSERT_EQ(::stat(QFile::encodeName(databasePath()).constData(), &database), 0);
+    writeFile(settings + QStringLiteral("/leftovers.list"),
+              "77 " + QByteArray::number(quint64(database.st_dev)) + ' ' + QByteArray::number(quint64(database.st_ino))
+                  + " 0 0 " + QFile::encodeName(databasePath()).toPercentEncoding("/") + '\n');
+    QFile::setPermissions(settings, QFile::permissions(settings) | QFile::WriteOther);
+
+    std::unique_ptr<MDIMain> window = Main(0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(QFile::exists(databasePath()));
+    EXPECT_TRUE(todaysLog().contains(QStringLiteral("[Application started]\r\nThe list of temporary files")))
+        << qPrintable(todaysLog());
 }
 
 TEST_F(StartUpTest, ExitAfterTheWindowBoxWritesTheCloseEventOnce)

@@ -14,7 +14,10 @@
 //                           the way, says "ready" and waits for a line on stdin; KIND:
 //                             folder    a temporary folder holding a file
 //                             part      the safety copy's partial file
-//                             archive   the library's partial archive beside PATH.SPA
+//                             archive   the library's partial archive, packed in a
+//                                       temporary folder as the backup packs
+//                             unlisted  the library's partial archive beside PATH.SPA,
+//                                       on no list
 //                             export    the writer's temporary file of PATH.csv, written
 //                             pdf       a painted PDF for PATH.pdf, in its painting folder and
 //                                       in the writer's temporary file
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <dirent.h>
@@ -158,9 +162,13 @@ int leave(const std::string &kind, const QString &path)
         waitForALine();
         return 0;
     }
-    if (kind == "archive") {
+    if (kind == "archive" || kind == "unlisted") {
+        std::optional<MaintenanceFolder> folder;
+        if (kind == "archive")
+            folder.emplace();
         quorl::RegisterCallback(&waitInTheMiddle);
-        quorl::Zcompress(path, path + QStringLiteral(".SPA"), QStringLiteral("7"), -1);
+        quorl::Zcompress(path, folder ? folder->filePath(QStringLiteral("archive.spa")) : path + QStringLiteral(".SPA"),
+                         QStringLiteral("7"), -1);
         return 0;
     }
     const QString target = path + QLatin1Char('.') + (kind == "export" ? "csv" : kind == "pdf" ? "pdf" : "SPA");

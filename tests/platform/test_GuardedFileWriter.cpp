@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +14,8 @@
 #include <QFileInfo>
 
 #include "platform/paths/GuardedFileWriter.h"
+#include "platform/paths/Leftovers.h"
+#include "platform/registry/Registry.h"
 #include "support/QuorlTest.h"
 #include "support/TestFiles.h"
 
@@ -54,7 +60,42 @@ void expectEveryNameTakenEverywhere(const QString &target, const QString &)
     }
 }
 
+// Another process holding a lock on name in the settings folder ("" for the folder
+// itself) until it is stopped, as a hung run or another user's "flock" would.
+pid_t s_lockHolder = -1;
+
+void holdLockIn(const char *name)
+{
+    const QByteArray path = QFile::encodeName(QFileInfo(registry::filePath()).absolutePath()) + (*name ? "/" : "") + name;
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    s_lockHolder = ::fork();
+    if (s_lockHolder == 0) {
+        const int fd = ::open(path.constData(), *name ? O_RDWR | O_CREAT : O_RDONLY | O_DIRECTORY, 0600);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(held[1], "h", 1) == 1)
+            ::sleep(30);
+        ::_exit(0);
+    }
+    char answer = 0;
+    ::close(held[1]);
+    ASSERT_EQ(::read(held[0], &answer, 1), 1) << "no lock was taken on " << path.constData();
+    ::close(held[0]);
+}
+
+// The writer and the start's clean-up went on while the other still held its lock.
+void expectNotWaitedFor(const QString &, const QString &)
+{
+    paths::removeRecordedLeftovers();
+    EXPECT_EQ(::waitpid(s_lockHolder, nullptr, WNOHANG), 0) << "the program waited for another's lock";
+    ::kill(s_lockHolder, SIGKILL);
+    ::waitpid(s_lockHolder, nullptr, 0);
+}
+
 const WriterCase kCases[] = {
+    {"SettingsFolderLockedByAnother", [](const QString &, const QString &) { holdLockIn(""); }, expectNotWaitedFor,
+     true, "file"},
+    {"ListsLockHeldByAHungRun", [](const QString &, const QString &) { holdLockIn("leftovers.lock"); },
+     expectNotWaitedFor, true, "file"},
     {"NewFile", kNothing, kNothing, true, "file"},
     {"ExistingFileKeepsItsRights",
      [](const QString &target, const QString &) {

@@ -165,8 +165,11 @@ void QuorlTest::SetUp()
     const QString root = m_world->path();
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("drive_c/Quorlc/data")));
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("program")));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("settings")));
     setVariable("QUORL_DRIVE_C", root + QStringLiteral("/drive_c"));
-    setVariable("QUORL_REGISTRY", root + QStringLiteral("/registry.ini"));
+    // A folder of its own, as ~/.config/quorl-marina is: what the program keeps beside
+    // its settings never mixes with the files a test writes.
+    setVariable("QUORL_REGISTRY", root + QStringLiteral("/settings/registry.ini"));
     m_savedProgramFolder = paths::programFolder();
     paths::setProgramFolder(root + QStringLiteral("/program"));
 
