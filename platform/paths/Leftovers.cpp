@@ -253,22 +253,29 @@ private:
     QList<Entry> m_entries;
 };
 
-// Changes this run's entry of token (none when it is not there) under the list's
-// lock. False when the list could not be used.
+// Changes the list under its lock. False when the list could not be used.
 template <typename Change>
-bool changeEntry(quint64 token, Change change)
+bool changeList(Change change)
 {
     const LockedList list;
     if (!list.held())
         return false;
     QList<Entry> entries = list.entries();
-    qsizetype found = -1;
-    for (qsizetype i = 0; i < entries.size() && found < 0; ++i)
-        if (entries[i].token == token)
-            found = i;
-    change(entries, found);
+    change(entries);
     list.write(entries);
     return true;
+}
+
+// Changes this run's entry of token (none when it is not there) under the list's
+// lock. False when the list could not be used.
+template <typename Change>
+bool changeEntry(quint64 token, Change change)
+{
+    return changeList([token, &change](QList<Entry> &entries) {
+        const auto found = std::find_if(entries.cbegin(), entries.cend(),
+                                        [token](const Entry &entry) { return entry.token == token; });
+        change(entries, found == entries.cend() ? qsizetype(-1) : qsizetype(found - entries.cbegin()));
+    });
 }
 
 // True when the entry at name in folder is the root of another mount: what lies under
@@ -558,7 +565,7 @@ int removeRecordedLeftovers(QString *refusal)
     if (done.isEmpty())
         return removed;
     // Only entries as they were judged: one its run recorded again meanwhile stays.
-    changeEntry(0, [&done](QList<Entry> &entries, qsizetype) {
+    changeList([&done](QList<Entry> &entries) {
         entries.removeIf([&done](const Entry &entry) { return done.contains(entry); });
     });
     return removed;

@@ -134,38 +134,43 @@ bool smallDisk(const QString &folder, const char *options, Undo &undo)
     return true;
 }
 
-// A small file system of its own at folder, holding what before() leaves there and
-// full after it; "" where mounting needs a root this is not.
-QString fullDisk(const QString &folder, Undo &undo, const std::function<void()> &before = {})
+// A small file system of its own at folder (options as mount takes them), holding what
+// before() leaves there and then filled by fill(); "" where mounting needs a root this is not.
+QString filledDisk(const QString &folder, const char *options, Undo &undo, const std::function<void()> &before,
+                   const std::function<void(const QByteArray &local)> &fill)
 {
-    if (!smallDisk(folder, "size=256k", undo))
+    if (!smallDisk(folder, options, undo))
         return QString();
     if (before)
         before();
-    const QByteArray local = QFile::encodeName(folder);
-    const int filler = ::open((local + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
-    const QByteArray block(4096, 'x');
-    while (filler >= 0 && ::write(filler, block.constData(), size_t(block.size())) > 0) {
-    }
-    ::close(filler);
+    fill(QFile::encodeName(folder));
     return folder;
 }
 
-// As fullDisk, but with blocks to spare and no inode left: no new file can be made there.
+// A disk with no block left.
+QString fullDisk(const QString &folder, Undo &undo, const std::function<void()> &before = {})
+{
+    return filledDisk(folder, "size=256k", undo, before, [](const QByteArray &local) {
+        const int filler = ::open((local + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
+        const QByteArray block(4096, 'x');
+        while (filler >= 0 && ::write(filler, block.constData(), size_t(block.size())) > 0) {
+        }
+        ::close(filler);
+    });
+}
+
+// Blocks to spare and no inode left: no new file can be made there.
 QString diskWithoutInodes(const QString &folder, Undo &undo, const std::function<void()> &before = {})
 {
-    if (!smallDisk(folder, "size=256k,nr_inodes=16", undo))
-        return QString();
-    if (before)
-        before();
-    const QByteArray local = QFile::encodeName(folder);
-    for (int index = 0;; ++index) {
-        const int filler = ::open((local + "/filler" + QByteArray::number(index)).constData(), O_WRONLY | O_CREAT, 0600);
-        if (filler < 0)
-            break;
-        ::close(filler);
-    }
-    return folder;
+    return filledDisk(folder, "size=256k,nr_inodes=16", undo, before, [](const QByteArray &local) {
+        for (int index = 0;; ++index) {
+            const int filler =
+                ::open((local + "/filler" + QByteArray::number(index)).constData(), O_WRONLY | O_CREAT, 0600);
+            if (filler < 0)
+                break;
+            ::close(filler);
+        }
+    });
 }
 
 // A whole PDF of an earlier print, which no failed one may replace.
